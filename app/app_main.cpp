@@ -1,0 +1,8 @@
+#include "app_main.h"
+
+#include "my_app.h"
+
+QCoro::Task<> appMain(PlatformServices services) {
+    co_await services.windowService->ready();
+    platform::runApp(MyApp(std::move(services)));
+}

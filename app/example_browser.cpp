@@ -1,0 +1,132 @@
+#include "example_browser.h"
+
+#include "async/detached.h"
+#include "browser/browser_view.h"
+#include "browser/platform_error.h"
+#include "loading_state_listener.h"
+#include "start_address.h"
+#include "startup_failure.h"
+#include "toolkit/layer_stack.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fully transparent: the window's own background shows through.
+constexpr QRgb browserBackgroundColor = 0;
+// Windows a page opens stay out of the application.
+constexpr int popupWindowPolicy = 1;
+
+QLabel *makePlaceholder() {
+    auto *placeholder = new QLabel(u"Not Initialized"_s);
+    QFont font = placeholder->font();
+    font.setPixelSize(24);
+    font.setWeight(QFont::Black);
+    placeholder->setFont(font);
+    placeholder->setAlignment(Qt::AlignCenter);
+    return placeholder;
+}
+
+} // namespace
+
+ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_handle(services.makeBrowserViewHandle())
+    , m_windowService(std::move(services.windowService))
+    , m_body(new QVBoxLayout(this))
+    , m_placeholder(makePlaceholder()) {
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_placeholder->setParent(this);
+    m_placeholder->hide();
+}
+
+ExampleBrowser::~ExampleBrowser() {
+    m_attached = false;
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    platform::startDetached(m_handle->release());
+}
+
+void ExampleBrowser::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_attached)
+        return;
+    m_attached = true;
+    build();
+    platform::startDetached(initPlatformState());
+}
+
+QCoro::Task<> ExampleBrowser::initPlatformState() {
+    // The screen may be removed while this waits: from here on it is reached only through `self`,
+    // and everything else the routine uses it holds itself.
+    const QPointer<ExampleBrowser> self(this);
+    const std::shared_ptr<platform::BrowserViewHandle> handle = m_handle;
+    const std::shared_ptr<platform::WindowService> windowService = m_windowService;
+    try {
+        co_await handle->start();
+        if (self) {
+            self->m_subscriptions.append(
+                connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
+                        [windowService](bool fullScreen) {
+                            platform::startDetached(windowService->setFullScreen(fullScreen));
+                        }));
+        }
+        co_await handle->setBackgroundColor(browserBackgroundColor);
+        co_await handle->setPopupWindowPolicy(popupWindowPolicy);
+        co_await handle->loadUrl(startAddress());
+        if (!self || !self->m_attached)
+            co_return;
+        self->markNeedsBuild();
+    } catch (const platform::PlatformError &error) {
+        showStartupFailureAfterNextFrame(self.data(), error);
+    }
+}
+
+QCoro::Task<platform::PermissionDecision>
+ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind, bool) {
+    co_return platform::PermissionDecision::None;
+}
+
+void ExampleBrowser::markNeedsBuild() {
+    if (m_buildScheduled)
+        return;
+    m_buildScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_buildScheduled = false;
+            build();
+        },
+        Qt::QueuedConnection);
+}
+
+void ExampleBrowser::build() {
+    QWidget *next = compositeView();
+    if (next == m_shown)
+        return;
+    if (m_shown) {
+        m_body->removeWidget(m_shown);
+        m_shown->hide();
+    }
+    m_body->addWidget(next);
+    next->show();
+    m_shown = next;
+}
+
+QWidget *ExampleBrowser::compositeView() {
+    if (!m_handle->isInitialized())
+        return m_placeholder;
+    // Made once: later builds keep the live browser view and the listener's subscription.
+    if (!m_viewStack) {
+        auto *browserView = new platform::BrowserView(
+            *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
+                return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
+            });
+        m_viewStack = new platform::LayerStack({browserView, new LoadingStateListener(*m_handle)}, this);
+    }
+    return m_viewStack;
+}

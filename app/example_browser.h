@@ -1,0 +1,48 @@
+#pragma once
+
+#include "browser/permission.h"
+#include "platform_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMetaObject>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+// The application's one screen: starts the browser, shows "Not Initialized" until it is ready and
+// then the page under the loading bar, and follows the page into and out of full screen.
+// Destroying it is its removal: subscriptions are cancelled and the handle released.
+class ExampleBrowser final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ExampleBrowser(PlatformServices services, QWidget *parent = nullptr);
+    ~ExampleBrowser() override;
+
+    // The placeholder, or the view stack once the handle is initialised.
+    QWidget *compositeView();
+
+    const QList<QMetaObject::Connection> &subscriptions() const { return m_subscriptions; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> initPlatformState();
+    QCoro::Task<platform::PermissionDecision>
+    _onPermissionRequested(QUrl origin, platform::PermissionKind kind, bool isUserInitiated);
+    void markNeedsBuild();
+    void build();
+
+    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    QList<QMetaObject::Connection> m_subscriptions;
+    std::shared_ptr<platform::WindowService> m_windowService;
+    bool m_attached = false;
+    bool m_buildScheduled = false;
+    QVBoxLayout *m_body;
+    QLabel *m_placeholder;
+    QWidget *m_viewStack = nullptr;
+    QWidget *m_shown = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "loading_state_listener.h"
+
+#include "browser/browser_view_handle.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int loadingBarHeight = 4;
+
+} // namespace
+
+LoadingStateListener::LoadingStateListener(platform::BrowserViewHandle &handle, QWidget *parent)
+    : QWidget(parent)
+    , m_loadingBar(new QProgressBar(this)) {
+    // The bar lies over the page's top edge; clicks there still reach the page.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_loadingBar->setRange(0, 0);
+    m_loadingBar->setTextVisible(false);
+    m_loadingBar->setFixedHeight(loadingBarHeight);
+    m_loadingBar->setAccessibleName(tr("Loading"));
+    m_loadingBar->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_loadingBar);
+    connect(&handle, &platform::BrowserViewHandle::loadingStateChanged, this,
+            &LoadingStateListener::onLoadingStateChanged);
+}
+
+bool LoadingStateListener::showsLoadingBar() const {
+    return !m_loadingBar->isHidden();
+}
+
+QSize LoadingStateListener::sizeHint() const {
+    return showsLoadingBar() ? QSize(0, loadingBarHeight) : QSize(0, 0);
+}
+
+void LoadingStateListener::onLoadingStateChanged(platform::LoadingState state) {
+    m_loadingBar->setVisible(state == platform::LoadingState::Loading);
+    updateGeometry();
+}

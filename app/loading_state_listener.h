@@ -1,0 +1,28 @@
+#pragma once
+
+#include "browser/loading_state.h"
+
+#include <QWidget>
+
+class QProgressBar;
+
+namespace platform {
+class BrowserViewHandle;
+}
+
+// Follows the handle's loading states from its creation on: the loading bar while the latest
+// state is loading, an empty box otherwise (also before any state arrived).
+class LoadingStateListener final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoadingStateListener(platform::BrowserViewHandle &handle, QWidget *parent = nullptr);
+
+    bool showsLoadingBar() const;
+    QSize sizeHint() const override;
+
+private:
+    void onLoadingStateChanged(platform::LoadingState state);
+
+    QProgressBar *m_loadingBar;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "browser/browser_view_handle.h"
+#include "window/window_service.h"
+
+#include <functional>
+#include <memory>
+
+// The native components the application reaches, given to it by the composition point.
+struct PlatformServices {
+    std::function<std::shared_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
+    std::shared_ptr<platform::WindowService> windowService;
+};

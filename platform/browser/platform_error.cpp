@@ -1,0 +1,12 @@
+#include "browser/platform_error.h"
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+PlatformError::PlatformError(QString code, std::optional<QString> message)
+    : m_code(std::move(code))
+    , m_message(std::move(message))
+    , m_what((m_code + u": " + m_message.value_or(u"null"_s)).toUtf8()) {}
+
+} // namespace platform

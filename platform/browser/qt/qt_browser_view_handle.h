@@ -1,0 +1,62 @@
+#pragma once
+
+#include "browser/browser_view_handle.h"
+
+#include <QList>
+#include <QPointer>
+
+class QWebEngineFullScreenRequest;
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace platform {
+
+// The browser view handle on Qt WebEngine, on a persistent profile so the user stays signed in.
+class QtBrowserViewHandle final : public BrowserViewHandle {
+    Q_OBJECT
+
+public:
+    explicit QtBrowserViewHandle(QObject *parent = nullptr);
+    ~QtBrowserViewHandle() override;
+
+    QCoro::Task<> start() override;
+    QCoro::Task<> setBackgroundColor(QRgb color) override;
+    QCoro::Task<> setPopupWindowPolicy(int code) override;
+    QCoro::Task<> loadUrl(QString address) override;
+    bool isInitialized() const override { return m_initialized; }
+    QCoro::Task<> release() override;
+    void setPermissionCallback(PermissionCallback callback) override;
+    QWidget *view() const override;
+
+    // The engine page, for tests that drive it directly.
+    QWebEnginePage *page() const { return m_page; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class PopupPolicy { OpenInApplication = 0, KeepOut = 1, LoadInPlace = 2 };
+
+    void createInstance();
+    void releaseNow();
+    // True while the instance exists; before start it throws, after release it is simply false.
+    bool instanceReady() const;
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void openPopupWindow(QWebEngineNewWindowRequest &request);
+
+    bool m_initialized = false;
+    bool m_released = false;
+    PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QPointer<QWebEngineView> m_view;
+    QList<QPointer<QWebEngineView>> m_popupWindows;
+    PermissionCallback m_permissionCallback;
+};
+
+} // namespace platform

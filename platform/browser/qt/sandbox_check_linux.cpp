@@ -1,0 +1,51 @@
+// Linux: the engine's sandbox needs a user that is not root and unprivileged user namespaces.
+#include "browser/qt/engine_preflight.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+bool sandboxTurnedOff() {
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    const QString noSandbox = u"--no-sandbox"_s;
+    if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+            .split(u' ', Qt::SkipEmptyParts)
+            .contains(noSandbox))
+        return true;
+    return QCoreApplication::arguments().contains(noSandbox);
+}
+
+// A kernel setting that reads "0" turns user namespaces off.
+bool kernelSettingIsZero(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == "0";
+}
+
+} // namespace
+
+std::optional<PlatformError> sandboxProblem() {
+    if (sandboxTurnedOff())
+        return std::nullopt;
+    if (geteuid() == 0) {
+        return PlatformError(u"sandbox-unavailable"_s,
+                             u"The browser engine's sandbox cannot run as root. Start the application as an "
+                             u"ordinary user."_s);
+    }
+    if (kernelSettingIsZero(u"/proc/sys/kernel/unprivileged_userns_clone"_s) ||
+        kernelSettingIsZero(u"/proc/sys/user/max_user_namespaces"_s)) {
+        return PlatformError(
+            u"sandbox-unavailable"_s,
+            u"The browser engine's sandbox needs user namespaces, which this system has turned "
+            u"off. Ask your administrator to enable them (kernel.unprivileged_userns_clone=1)."_s);
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "toolkit/toolkit_application.h"
+
+#include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+ToolkitApplication::ToolkitApplication(int &argc, char **argv)
+    : QApplication(argc, argv) {
+    // Fusion's standard palette is light on every desktop; the platform styles follow a dark theme.
+    setStyle(QStyleFactory::create(u"Fusion"_s));
+    setPalette(style()->standardPalette());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+} // namespace platform

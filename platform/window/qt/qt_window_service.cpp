@@ -1,0 +1,50 @@
+#include "window/qt/qt_window_service.h"
+
+#include "browser/platform_error.h"
+#include "toolkit/application_frame.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+ApplicationFrame *applicationFrame() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *frame = qobject_cast<ApplicationFrame *>(window))
+            return frame;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QCoro::Task<> QtWindowService::ready() {
+    if (!qApp)
+        throw PlatformError(u"toolkit-not-ready"_s,
+                            u"The window service was asked before the toolkit started."_s);
+    // Requests can be taken once the event loop runs.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!QGuiApplication::primaryScreen())
+        throw PlatformError(u"no-screen"_s,
+                            u"No screen is connected. Connect a display and start the application again."_s);
+}
+
+QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
+    ApplicationFrame *frame = applicationFrame();
+    if (!frame)
+        co_return;
+    // The other state flags (maximized) stay as they were, so leaving restores them.
+    const Qt::WindowStates state = frame->windowState();
+    const Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
+    if (wanted != state)
+        frame->setWindowState(wanted);
+    co_return;
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "browser/browser_view_handle.h"
+#include "browser/platform_error.h"
+
+#include <QCoro/QCoroSignal>
+#include <QMetaMethod>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+#include <optional>
+
+// Records every call in a shared log; a step can be held until released, or made to fail.
+class FakeBrowserViewHandle final : public platform::BrowserViewHandle {
+    Q_OBJECT
+
+public:
+    explicit FakeBrowserViewHandle(QStringList &log)
+        : m_log(log) {}
+    ~FakeBrowserViewHandle() override { delete m_page.data(); }
+
+    QString failingStep; // "start", "background", "policy" or "load"
+    bool failWithOtherError = false;
+    bool holdStart = false;
+    platform::PermissionCallback permissionCallback;
+
+    void finishStart() { Q_EMIT startReleased(); }
+    void emitFullScreen(bool on) { Q_EMIT fullScreenChanged(on); }
+    void emitLoading(platform::LoadingState state) { Q_EMIT loadingStateChanged(state); }
+
+    QCoro::Task<> start() override {
+        m_log << u"start"_s;
+        if (holdStart)
+            co_await qCoro(this, &FakeBrowserViewHandle::startReleased);
+        failIf(u"start"_s);
+        m_initialized = true;
+        m_page = new QWidget;
+    }
+    QCoro::Task<> setBackgroundColor(QRgb color) override {
+        m_log << u"background %1"_s.arg(static_cast<qulonglong>(color), 8, 16, QChar(u'0'));
+        failIf(u"background"_s);
+        co_return;
+    }
+    QCoro::Task<> setPopupWindowPolicy(int code) override {
+        m_log << u"policy %1"_s.arg(code);
+        failIf(u"policy"_s);
+        co_return;
+    }
+    QCoro::Task<> loadUrl(QString address) override {
+        m_log << u"load "_s + address;
+        failIf(u"load"_s);
+        co_return;
+    }
+    bool isInitialized() const override { return m_initialized; }
+    QCoro::Task<> release() override {
+        m_log << u"release"_s;
+        co_return;
+    }
+    void setPermissionCallback(platform::PermissionCallback callback) override {
+        m_log << u"permission callback"_s;
+        permissionCallback = std::move(callback);
+    }
+    QWidget *view() const override { return m_page; }
+
+Q_SIGNALS:
+    void startReleased();
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override {
+        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
+            m_log << u"subscribe full screen"_s;
+    }
+    void disconnectNotify(const QMetaMethod &signal) override {
+        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
+            m_log << u"cancel full screen"_s;
+    }
+
+private:
+    void failIf(const QString &step) {
+        if (step != failingStep)
+            return;
+        if (failWithOtherError)
+            throw std::runtime_error("not a platform error");
+        throw platform::PlatformError(u"failed-"_s + step, u"The "_s + step + u" step failed."_s);
+    }
+
+    QStringList &m_log;
+    bool m_initialized = false;
+    QPointer<QWidget> m_page;
+};

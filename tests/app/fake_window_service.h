@@ -1,0 +1,32 @@
+#pragma once
+
+#include "browser/platform_error.h"
+#include "window/window_service.h"
+
+#include <QList>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+class FakeWindowService final : public platform::WindowService {
+public:
+    explicit FakeWindowService(QStringList &log)
+        : m_log(log) {}
+
+    bool failReady = false;
+    QList<bool> fullScreenCalls;
+
+    QCoro::Task<> ready() override {
+        m_log << u"window service ready"_s;
+        if (failReady)
+            throw platform::PlatformError(u"window-service"_s, u"not ready"_s);
+        co_return;
+    }
+    QCoro::Task<> setFullScreen(bool fullScreen) override {
+        fullScreenCalls << fullScreen;
+        co_return;
+    }
+
+private:
+    QStringList &m_log;
+};

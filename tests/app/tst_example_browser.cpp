@@ -1,0 +1,229 @@
+#include "async/detached.h"
+#include "example_browser.h"
+#include "fake_browser_view_handle.h"
+#include "fake_window_service.h"
+#include "loading_state_listener.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::LoadingState;
+
+namespace {
+
+const QString startUrl = QStringLiteral(SERVICE_START_URL);
+
+// One screen on fakes, shown in its own window.
+struct Screen {
+    QStringList log;
+    QPointer<FakeBrowserViewHandle> handle;
+    std::shared_ptr<FakeWindowService> windowService = std::make_shared<FakeWindowService>(log);
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QPointer<ExampleBrowser> screen;
+
+    explicit Screen(std::function<void(FakeBrowserViewHandle &)> configure = {}) {
+        PlatformServices services{[this, configure] {
+                                      auto fake = std::make_shared<FakeBrowserViewHandle>(log);
+                                      if (configure)
+                                          configure(*fake);
+                                      handle = fake.get();
+                                      return fake;
+                                  },
+                                  windowService};
+        screen = new ExampleBrowser(services, window.get());
+        window->resize(800, 600);
+        screen->resize(800, 600);
+        window->show();
+    }
+
+    QLabel *placeholder() const { return screen->findChild<QLabel *>(); }
+    bool showsPlaceholder() const { return placeholder() && placeholder()->isVisible(); }
+    LoadingStateListener *listener() const { return screen->findChild<LoadingStateListener *>(); }
+    void remove() { delete screen.data(); }
+};
+
+// Errors that escape a detached routine, collected instead of printed.
+struct CollectedErrors {
+    QStringList messages;
+    platform::ErrorReporter previous = platform::setErrorReporter([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            messages << QString::fromUtf8(e.what());
+        }
+    });
+    ~CollectedErrors() { platform::setErrorReporter(previous); }
+};
+
+} // namespace
+
+class TestExampleBrowser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsInOrderAndShowsTheBrowser();
+    void showsPlaceholderWhileStarting();
+    void failedStepEndsStartUp_data();
+    void failedStepEndsStartUp();
+    void otherErrorsReachTheReporter();
+    void removalDuringStartTouchesNothingFreed();
+    void loadingBarFollowsLatestState();
+    void loadingStateBeforeTheStackIsNotSeen();
+    void fullScreenEventsPassOnUnchanged();
+    void removalCancelsThenReleases();
+    void permissionCallbackInstalledWhenViewShown();
+};
+
+void TestExampleBrowser::startsInOrderAndShowsTheBrowser() {
+    Screen s;
+    QTRY_VERIFY(!s.showsPlaceholder());
+    const QStringList expected{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
+                               u"policy 1"_s, u"load "_s + startUrl};
+    QCOMPARE(s.log.mid(0, expected.size()), expected);
+    QVERIFY(s.handle->view()->isVisible());
+    QCOMPARE(s.handle->view()->window(), s.window.get());
+    // The page fills the screen.
+    QTRY_COMPARE(s.handle->view()->size(), s.screen->size());
+    QCOMPARE(s.screen->subscriptions().size(), 1);
+}
+
+void TestExampleBrowser::showsPlaceholderWhileStarting() {
+    Screen s([](FakeBrowserViewHandle &h) { h.holdStart = true; });
+    QVERIFY(s.showsPlaceholder());
+    QCOMPARE(s.placeholder()->text(), u"Not Initialized"_s);
+    QCOMPARE(s.placeholder()->font().pixelSize(), 24);
+    QCOMPARE(s.placeholder()->font().weight(), QFont::Black);
+    QTest::qWait(50);
+    QVERIFY(s.showsPlaceholder());
+    s.handle->finishStart();
+    QTRY_VERIFY(!s.showsPlaceholder());
+}
+
+void TestExampleBrowser::failedStepEndsStartUp_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("subscriptions");
+    const QString load = u"load "_s + startUrl;
+    QTest::newRow("start") << u"start"_s << QStringList{u"start"_s} << 0;
+    QTest::newRow("background") << u"background"_s
+                                << QStringList{u"start"_s, u"subscribe full screen"_s,
+                                               u"background 00000000"_s}
+                                << 1;
+    QTest::newRow("policy") << u"policy"_s
+                            << QStringList{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
+                                           u"policy 1"_s}
+                            << 1;
+    QTest::newRow("load") << u"load"_s
+                          << QStringList{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
+                                         u"policy 1"_s, load}
+                          << 1;
+}
+
+void TestExampleBrowser::failedStepEndsStartUp() {
+    QFETCH(QString, step);
+    QFETCH(QStringList, calls);
+    QFETCH(int, subscriptions);
+    CollectedErrors errors;
+    Screen s([step](FakeBrowserViewHandle &h) { h.failingStep = step; });
+    QTest::qWait(50);
+    QCOMPARE(s.log, calls);
+    // The placeholder stays even when the handle did start.
+    QVERIFY(s.showsPlaceholder());
+    QCOMPARE(s.screen->subscriptions().size(), subscriptions);
+    if (subscriptions) {
+        s.handle->emitFullScreen(true);
+        QCOMPARE(s.windowService->fullScreenCalls, QList<bool>{true});
+    }
+    s.log.clear();
+    s.remove();
+    const QStringList removal =
+        subscriptions ? QStringList{u"cancel full screen"_s, u"release"_s} : QStringList{u"release"_s};
+    QCOMPARE(s.log, removal);
+}
+
+void TestExampleBrowser::otherErrorsReachTheReporter() {
+    CollectedErrors errors;
+    Screen s([](FakeBrowserViewHandle &h) {
+        h.failingStep = u"policy"_s;
+        h.failWithOtherError = true;
+    });
+    QTRY_COMPARE(errors.messages, QStringList{u"not a platform error"_s});
+    QVERIFY(!s.log.contains(u"load "_s + startUrl));
+    QVERIFY(s.showsPlaceholder());
+}
+
+void TestExampleBrowser::removalDuringStartTouchesNothingFreed() {
+    Screen s([](FakeBrowserViewHandle &h) { h.holdStart = true; });
+    QPointer<FakeBrowserViewHandle> handle = s.handle;
+    s.remove();
+    QCOMPARE(s.log, (QStringList{u"start"_s, u"release"_s}));
+    // The routine holds the handle and goes on with the steps the handle then ignores.
+    QVERIFY(handle);
+    handle->finishStart();
+    QTRY_VERIFY(!handle);
+    QCOMPARE(s.log, (QStringList{u"start"_s, u"release"_s, u"background 00000000"_s, u"policy 1"_s,
+                                 u"load "_s + startUrl}));
+}
+
+void TestExampleBrowser::loadingBarFollowsLatestState() {
+    Screen s;
+    QTRY_VERIFY(s.listener());
+    LoadingStateListener *listener = s.listener();
+    QVERIFY(!listener->showsLoadingBar());
+    const QList<std::pair<LoadingState, bool>> steps{{LoadingState::Loading, true},
+                                                     {LoadingState::NavigationCompleted, false},
+                                                     {LoadingState::Loading, true},
+                                                     {LoadingState::None, false}};
+    for (const auto &[state, shown] : steps) {
+        s.handle->emitLoading(state);
+        QCOMPARE(listener->showsLoadingBar(), shown);
+        if (shown) {
+            // Across the page's full width, along its top edge.
+            QTRY_COMPARE(listener->geometry().topLeft(), QPoint(0, 0));
+            QTRY_COMPARE(listener->width(), s.screen->width());
+            QTRY_VERIFY(listener->height() > 0 && listener->height() < 10);
+        }
+    }
+}
+
+void TestExampleBrowser::loadingStateBeforeTheStackIsNotSeen() {
+    Screen s([](FakeBrowserViewHandle &h) { h.holdStart = true; });
+    s.handle->finishStart();
+    // Reported before the rebuild that makes the view stack.
+    s.handle->emitLoading(LoadingState::Loading);
+    QTRY_VERIFY(s.listener());
+    QVERIFY(!s.listener()->showsLoadingBar());
+    s.handle->emitLoading(LoadingState::Loading);
+    QVERIFY(s.listener()->showsLoadingBar());
+}
+
+void TestExampleBrowser::fullScreenEventsPassOnUnchanged() {
+    Screen s;
+    QTRY_VERIFY(!s.showsPlaceholder());
+    s.handle->emitFullScreen(true);
+    s.handle->emitFullScreen(true);
+    s.handle->emitFullScreen(false);
+    QCOMPARE(s.windowService->fullScreenCalls, (QList<bool>{true, true, false}));
+}
+
+void TestExampleBrowser::removalCancelsThenReleases() {
+    Screen s;
+    QTRY_VERIFY(!s.showsPlaceholder());
+    s.log.clear();
+    s.remove();
+    QCOMPARE(s.log, (QStringList{u"cancel full screen"_s, u"release"_s}));
+}
+
+void TestExampleBrowser::permissionCallbackInstalledWhenViewShown() {
+    Screen s([](FakeBrowserViewHandle &h) { h.holdStart = true; });
+    QVERIFY(!s.log.contains(u"permission callback"_s));
+    s.handle->finishStart();
+    QTRY_VERIFY(s.handle->permissionCallback);
+    QCOMPARE(s.log.count(u"permission callback"_s), 1);
+}
+
+QTEST_MAIN(TestExampleBrowser)
+#include "tst_example_browser.moc"
