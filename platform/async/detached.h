@@ -17,4 +17,16 @@ void reportError(std::exception_ptr error);
 // given, to afterError: never swallowed.
 void startDetached(QCoro::Task<> task, std::function<void()> afterError = {});
 
+namespace detail {
+template <typename T> QCoro::Task<> discardResult(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
+} // namespace detail
+
+// The same for a routine whose result nobody reads.
+template <typename T>
+requires(!std::is_void_v<T>) void startDetached(QCoro::Task<T> task, std::function<void()> afterError = {}) {
+    startDetached(detail::discardResult(std::move(task)), std::move(afterError));
+}
+
 } // namespace platform

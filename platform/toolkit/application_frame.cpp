@@ -13,6 +13,8 @@ ApplicationFrame::ApplicationFrame(Navigator *navigator)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator);
+    // Qt would otherwise cap a new window at two thirds of the screen.
+    resize(sizeHint());
 }
 
 QSize ApplicationFrame::sizeHint() const {

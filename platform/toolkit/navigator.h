@@ -16,10 +16,20 @@ class Route : public QWidget {
 
 public:
     using QWidget::QWidget;
+    ~Route() override;
 
 Q_SIGNALS:
-    // Emitted once when the navigator pops the route, with the result it was popped with.
+    // Emitted once: when the navigator pops the route, with the result it was popped with, or without
+    // one when the route is destroyed unpopped (e.g. with its navigator), so waiters always finish.
     void popped(std::optional<QVariant> result);
+
+private:
+    friend class Navigator;
+    void finish(std::optional<QVariant> result);
+
+    bool m_finished = false;
+    // Where focus was when the route was pushed; it goes back there when the route is popped.
+    QPointer<QWidget> m_focusBefore;
 };
 
 // A stack of routes with the home page at the bottom. Only the top route takes input.
@@ -37,8 +47,10 @@ public:
     // Routes above the home page, the top one last.
     const QList<Route *> &routes() const { return m_routes; }
 
+    // Shows the route on top and gives it focus (its focus proxy, if it has one).
     void push(Route *route);
-    // Pops the top route (never the home page) and emits its popped signal.
+    // Pops the top route (never the home page) and emits its popped signal; focus goes back to where
+    // it was before the route was pushed.
     void pop(std::optional<QVariant> result = std::nullopt);
 
 Q_SIGNALS:

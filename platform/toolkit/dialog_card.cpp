@@ -1,0 +1,139 @@
+#include "toolkit/dialog_card.h"
+
+#include "toolkit/text_button.h"
+
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+constexpr int padding = 24;
+constexpr int titleGap = 16;
+constexpr int lineGap = 4;
+constexpr int actionsGap = 24;
+constexpr int actionSpacing = 8;
+
+QAccessibleInterface *accessibleCard(const QString &className, QObject *object) {
+    if (className == QLatin1String(DialogCard::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
+// Texts come from the application as they are: never rich text.
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
+    : QWidget(parent) {
+    static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleCard), true);
+    Q_UNUSED(accessibilityInstalled);
+
+    setObjectName(u"dialogCard"_s);
+    setAccessibleName(dialog.title);
+    setAccessibleDescription(dialog.content.join(u'\n'));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+
+    if (!dialog.title.isEmpty()) {
+        QLabel *title = plainLabel(dialog.title, this);
+        title->setObjectName(u"dialogTitle"_s);
+        QFont font = title->font();
+        font.setBold(true);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 1.3);
+        else
+            font.setPixelSize(font.pixelSize() * 13 / 10);
+        title->setFont(font);
+        layout->addWidget(title);
+    }
+
+    if (!dialog.content.isEmpty()) {
+        if (layout->count() > 0)
+            layout->addSpacing(titleGap);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(lineGap);
+        for (const QString &line : dialog.content) {
+            QLabel *label = plainLabel(line, this);
+            label->setObjectName(u"dialogContent"_s);
+            lines->addWidget(label);
+        }
+        layout->addLayout(lines);
+    }
+
+    if (!dialog.actions.isEmpty()) {
+        if (layout->count() > 0)
+            layout->addSpacing(actionsGap);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(actionSpacing);
+        row->addStretch();
+        for (const DialogAction &action : dialog.actions) {
+            auto *button = new TextButton(action.label, this);
+            button->setObjectName(u"dialogAction"_s);
+            connect(button, &QPushButton::clicked, button, [onPressed = action.onPressed] {
+                if (onPressed)
+                    onPressed();
+            });
+            row->addWidget(button);
+            m_buttons.append(button);
+        }
+        layout->addLayout(row);
+    }
+}
+
+QWidget *DialogCard::firstFocus() {
+    if (!m_buttons.isEmpty())
+        return m_buttons.constFirst();
+    return this;
+}
+
+void DialogCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor border = palette().color(QPalette::Shadow);
+    border.setAlpha(64);
+    painter.setPen(border);
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+}
+
+void DialogCard::mousePressEvent(QMouseEvent *event) {
+    // A press on the card is not one on the barrier around it.
+    event->accept();
+}
+
+bool DialogCard::focusNextPrevChild(bool next) {
+    // Tab and Backtab go round the actions and never leave the dialog.
+    if (m_buttons.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const auto count = m_buttons.size();
+    const auto current = m_buttons.indexOf(qobject_cast<QPushButton *>(focusWidget()));
+    qsizetype target = 0;
+    if (current < 0)
+        target = next ? 0 : count - 1;
+    else
+        target = (current + (next ? 1 : count - 1)) % count;
+    m_buttons.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "toolkit/dialog.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace platform {
+
+// The dialog itself: a rounded card with a bold title, the content lines and the actions in a row at
+// the trailing edge. Tab stays among its actions. Accessibility sees it as a dialog named after its
+// title, described by its content.
+class DialogCard : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int cornerRadius = 8;
+
+    explicit DialogCard(const AlertDialog &dialog, QWidget *parent = nullptr);
+
+    // Where focus goes when the dialog appears: its first action, or the card when it has none.
+    QWidget *firstFocus();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    QList<QPushButton *> m_buttons;
+};
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets everything up, starts the local service on localhost:8443 and runs the application against it.
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs on a virtual X server and saves a
+# screenshot to build/local-run/screenshot.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+run_dir=$build/local-run
+
+"$root/scripts/setup.sh"
+
+mkdir -p "$run_dir"
+service_pid=$("$root/scripts/start-local-service.sh" "$build" "$run_dir" 8443)
+trap 'kill "$service_pid" 2>/dev/null || true' EXIT
+echo "Local service running on https://localhost:8443 (requests logged to $run_dir/requests.log)"
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Running as root: the browser engine's sandbox cannot run as root, so it is turned off for this run only (QTWEBENGINE_DISABLE_SANDBOX=1)."
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+# The run's home trusts the local service's certificate; the profile kept there keeps the sign-in.
+export HOME=$run_dir/home
+app=$build/app/service-window
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$app"
+else
+    echo "No display found: running on a virtual X server; a screenshot goes to $run_dir/screenshot.png."
+    "$root/scripts/with-display.sh" bash -c '
+        "$1" & app=$!
+        sleep "${SCREENSHOT_AFTER:-10}" && import -window root "$2" && echo "Screenshot saved to $2" &
+        wait "$app"' _ "$app" "$run_dir/screenshot.png"
+fi

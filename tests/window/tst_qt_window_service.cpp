@@ -1,0 +1,59 @@
+#include "run_task.h"
+#include "toolkit/application_frame.h"
+#include "toolkit/navigator.h"
+#include "window/qt/qt_window_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QScreen>
+#include <QTest>
+
+class TestQtWindowService : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readyCompletes();
+    void fullScreenAndBackRestoresTheEarlierState_data();
+    void fullScreenAndBackRestoresTheEarlierState();
+};
+
+void TestQtWindowService::readyCompletes() {
+    platform::QtWindowService service;
+    runTask(service.ready());
+}
+
+void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState_data() {
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximized") << true;
+}
+
+void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
+    QFETCH(bool, maximized);
+    platform::NavigatorKey key;
+    platform::ApplicationFrame frame(new platform::Navigator(key, new QWidget));
+    if (maximized)
+        frame.showMaximized();
+    else
+        frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_COMPARE(frame.isMaximized(), maximized);
+    QTest::qWait(200);
+    const QRect before = frame.geometry();
+    const QRect screen = frame.screen()->geometry();
+    QVERIFY(before != screen);
+
+    platform::QtWindowService service;
+    // Repeated values change nothing more.
+    runTask(service.setFullScreen(true));
+    runTask(service.setFullScreen(true));
+    QTRY_COMPARE(frame.geometry(), screen);
+    QVERIFY(frame.isFullScreen());
+
+    runTask(service.setFullScreen(false));
+    QTRY_COMPARE(frame.geometry(), before);
+    QCOMPARE(frame.isMaximized(), maximized);
+    QVERIFY(!frame.isFullScreen());
+}
+
+QTEST_MAIN(TestQtWindowService)
+#include "tst_qt_window_service.moc"
