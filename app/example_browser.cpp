@@ -4,6 +4,8 @@
 #include "browser/browser_view.h"
 #include "browser/platform_error.h"
 #include "loading_state_listener.h"
+#include "navigator_key.h"
+#include "permission_prompt.h"
 #include "start_address.h"
 #include "startup_failure.h"
 #include "toolkit/layer_stack.h"
@@ -87,8 +89,13 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
 }
 
 QCoro::Task<platform::PermissionDecision>
-ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind, bool) {
-    co_return platform::PermissionDecision::None;
+ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool) {
+    // The prompt goes on the navigator itself, over whatever it shows now. It touches nothing of
+    // the screen, which may be removed while the prompt is open.
+    QWidget *context = navigatorKey().currentContext();
+    if (!context)
+        co_return platform::PermissionDecision::None;
+    co_return co_await showPermissionPrompt(context, kind);
 }
 
 void ExampleBrowser::markNeedsBuild() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -23,6 +24,9 @@ struct AlertDialog {
     QStringList content;
     // Buttons in a row at the trailing edge, in this order.
     QList<DialogAction> actions;
+    // The actions take no press for this long after the dialog appears, so a click or key meant for
+    // what was there before cannot answer it.
+    std::chrono::milliseconds actionsArmDelay{0};
 };
 
 // dialogContext is a widget inside the dialog's route: Navigator::of(dialogContext) holds the dialog.

@@ -44,6 +44,7 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
     static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleCard), true);
     Q_UNUSED(accessibilityInstalled);
 
+    m_shown.start();
     setObjectName(u"dialogCard"_s);
     setAccessibleName(dialog.title);
     setAccessibleDescription(dialog.content.join(u'\n'));
@@ -87,10 +88,11 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
         for (const DialogAction &action : dialog.actions) {
             auto *button = new TextButton(action.label, this);
             button->setObjectName(u"dialogAction"_s);
-            connect(button, &QPushButton::clicked, button, [onPressed = action.onPressed] {
-                if (onPressed)
-                    onPressed();
-            });
+            connect(button, &QPushButton::clicked, button,
+                    [this, onPressed = action.onPressed, armDelay = dialog.actionsArmDelay] {
+                        if (onPressed && m_shown.elapsed() >= armDelay.count())
+                            onPressed();
+                    });
             row->addWidget(button);
             m_buttons.append(button);
         }

@@ -2,6 +2,7 @@
 
 #include "toolkit/dialog.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QPushButton;
@@ -29,6 +30,7 @@ protected:
 
 private:
     QList<QPushButton *> m_buttons;
+    QElapsedTimer m_shown;
 };
 
 } // namespace platform

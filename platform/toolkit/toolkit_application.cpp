@@ -1,5 +1,7 @@
 #include "toolkit/toolkit_application.h"
 
+#include "toolkit/termination_signals.h"
+
 #include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
@@ -14,6 +16,7 @@ ToolkitApplication::ToolkitApplication(int &argc, char **argv)
     setStyle(QStyleFactory::create(u"Fusion"_s));
     setPalette(style()->standardPalette());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    quitOnTerminationSignals();
 }
 
 } // namespace platform

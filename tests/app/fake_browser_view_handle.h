@@ -23,6 +23,7 @@ public:
 
     QString failingStep; // "start", "background", "policy" or "load"
     bool failWithOtherError = false;
+    bool failWithoutMessage = false;
     bool holdStart = false;
     platform::PermissionCallback permissionCallback;
 
@@ -83,6 +84,8 @@ private:
             return;
         if (failWithOtherError)
             throw std::runtime_error("not a platform error");
+        if (failWithoutMessage)
+            throw platform::PlatformError(u"failed-"_s + step);
         throw platform::PlatformError(u"failed-"_s + step, u"The "_s + step + u" step failed."_s);
     }
 

@@ -1,8 +1,5 @@
-#include "async/detached.h"
-#include "example_browser.h"
-#include "fake_browser_view_handle.h"
-#include "fake_window_service.h"
 #include "loading_state_listener.h"
+#include "screen_fixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -11,54 +8,6 @@
 
 using namespace Qt::StringLiterals;
 using platform::LoadingState;
-
-namespace {
-
-const QString startUrl = QStringLiteral(SERVICE_START_URL);
-
-// One screen on fakes, shown in its own window.
-struct Screen {
-    QStringList log;
-    QPointer<FakeBrowserViewHandle> handle;
-    std::shared_ptr<FakeWindowService> windowService = std::make_shared<FakeWindowService>(log);
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QPointer<ExampleBrowser> screen;
-
-    explicit Screen(std::function<void(FakeBrowserViewHandle &)> configure = {}) {
-        PlatformServices services{[this, configure] {
-                                      auto fake = std::make_shared<FakeBrowserViewHandle>(log);
-                                      if (configure)
-                                          configure(*fake);
-                                      handle = fake.get();
-                                      return fake;
-                                  },
-                                  windowService};
-        screen = new ExampleBrowser(services, window.get());
-        window->resize(800, 600);
-        screen->resize(800, 600);
-        window->show();
-    }
-
-    QLabel *placeholder() const { return screen->findChild<QLabel *>(); }
-    bool showsPlaceholder() const { return placeholder() && placeholder()->isVisible(); }
-    LoadingStateListener *listener() const { return screen->findChild<LoadingStateListener *>(); }
-    void remove() { delete screen.data(); }
-};
-
-// Errors that escape a detached routine, collected instead of printed.
-struct CollectedErrors {
-    QStringList messages;
-    platform::ErrorReporter previous = platform::setErrorReporter([this](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            messages << QString::fromUtf8(e.what());
-        }
-    });
-    ~CollectedErrors() { platform::setErrorReporter(previous); }
-};
-
-} // namespace
 
 class TestExampleBrowser : public QObject {
     Q_OBJECT
@@ -69,6 +18,11 @@ private Q_SLOTS:
     void failedStepEndsStartUp_data();
     void failedStepEndsStartUp();
     void otherErrorsReachTheReporter();
+    void errorWithoutMessageShowsNull();
+    void failureDialogCloses_data();
+    void failureDialogCloses();
+    void failureDialogWaitsForAFrame();
+    void noFailureDialogAfterRemoval();
     void removalDuringStartTouchesNothingFreed();
     void loadingBarFollowsLatestState();
     void loadingStateBeforeTheStackIsNotSeen();
@@ -133,6 +87,10 @@ void TestExampleBrowser::failedStepEndsStartUp() {
     // The placeholder stays even when the handle did start.
     QVERIFY(s.showsPlaceholder());
     QCOMPARE(s.screen->subscriptions().size(), subscriptions);
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(), (QStringList{u"Error"_s, u"Code: failed-"_s + step,
+                                           u"Message: The "_s + step + u" step failed."_s, u"[Continue]"_s}));
+    QVERIFY(s.showsPlaceholder());
     if (subscriptions) {
         s.handle->emitFullScreen(true);
         QCOMPARE(s.windowService->fullScreenCalls, QList<bool>{true});
@@ -153,6 +111,65 @@ void TestExampleBrowser::otherErrorsReachTheReporter() {
     QTRY_COMPARE(errors.messages, QStringList{u"not a platform error"_s});
     QVERIFY(!s.log.contains(u"load "_s + startUrl));
     QVERIFY(s.showsPlaceholder());
+    QTest::qWait(100);
+    QVERIFY(!s.dialog());
+}
+
+void TestExampleBrowser::errorWithoutMessageShowsNull() {
+    Screen s([](FakeBrowserViewHandle &h) {
+        h.failingStep = u"start"_s;
+        h.failWithoutMessage = true;
+    });
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(),
+             (QStringList{u"Error"_s, u"Code: failed-start"_s, u"Message: null"_s, u"[Continue]"_s}));
+}
+
+void TestExampleBrowser::failureDialogCloses_data() {
+    QTest::addColumn<bool>("byBarrier");
+    QTest::newRow("Continue") << false;
+    QTest::newRow("barrier") << true;
+}
+
+void TestExampleBrowser::failureDialogCloses() {
+    QFETCH(bool, byBarrier);
+    Screen s([](FakeBrowserViewHandle &h) { h.failingStep = u"load"_s; });
+    QTRY_VERIFY(s.dialog());
+    if (byBarrier)
+        QTest::mouseClick(s.dialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    else
+        s.press(u"Continue"_s);
+    QTRY_VERIFY(!s.dialog());
+    QCOMPARE(s.window->navigator()->routes().size(), 0);
+    QVERIFY(s.showsPlaceholder());
+}
+
+void TestExampleBrowser::failureDialogWaitsForAFrame() {
+    Screen s([](FakeBrowserViewHandle &h) {
+        h.holdStart = true;
+        h.failingStep = u"start"_s;
+    });
+    QTRY_VERIFY(s.showsPlaceholder());
+    // Nothing is drawn while the window is hidden, so the dialog waits.
+    s.window->hide();
+    s.handle->finishStart();
+    QTest::qWait(200);
+    QVERIFY(!s.dialog());
+    s.window->show();
+    QTRY_VERIFY(s.dialog());
+}
+
+void TestExampleBrowser::noFailureDialogAfterRemoval() {
+    Screen s([](FakeBrowserViewHandle &h) {
+        h.holdStart = true;
+        h.failingStep = u"start"_s;
+    });
+    QTRY_VERIFY(s.showsPlaceholder());
+    s.handle->finishStart();
+    s.remove();
+    s.window->update();
+    QTest::qWait(200);
+    QVERIFY(!s.dialog());
 }
 
 void TestExampleBrowser::removalDuringStartTouchesNothingFreed() {

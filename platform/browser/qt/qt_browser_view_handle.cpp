@@ -2,6 +2,7 @@
 
 #include "browser/platform_error.h"
 #include "browser/qt/engine_preflight.h"
+#include "browser/qt/page_permissions.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -60,6 +61,7 @@ void QtBrowserViewHandle::createInstance() {
     // An application window is opened instead of a browser tab: keep the session across runs,
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    PagePermissions::askEveryTime(m_profile);
 
     m_page = new QWebEnginePage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
@@ -67,6 +69,7 @@ void QtBrowserViewHandle::createInstance() {
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &QtBrowserViewHandle::onFullScreenRequested);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &QtBrowserViewHandle::onNewWindowRequested);
+    m_permissions = new PagePermissions(m_page);
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
@@ -122,12 +125,15 @@ void QtBrowserViewHandle::releaseNow() {
     delete m_view.data();
     delete m_page;
     m_page = nullptr;
+    m_permissions = nullptr;
     delete m_profile;
     m_profile = nullptr;
 }
 
 void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
-    m_permissionCallback = std::move(callback);
+    // Without a page there is nothing to ask for; the browser view installs it once started.
+    if (m_permissions)
+        m_permissions->setCallback(std::move(callback));
 }
 
 QWidget *QtBrowserViewHandle::view() const {

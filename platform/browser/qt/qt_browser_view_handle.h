@@ -13,6 +13,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class PagePermissions;
+}
+
+namespace platform {
 
 // The browser view handle on Qt WebEngine, on a persistent profile so the user stays signed in.
 class QtBrowserViewHandle final : public BrowserViewHandle {
@@ -56,7 +60,7 @@ private:
     QWebEnginePage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
-    PermissionCallback m_permissionCallback;
+    PagePermissions *m_permissions = nullptr;
 };
 
 } // namespace platform

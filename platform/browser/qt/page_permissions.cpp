@@ -1,0 +1,130 @@
+#include "browser/qt/page_permissions.h"
+
+#include "async/detached.h"
+
+#include <QPointer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
+
+namespace platform {
+namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+QList<PermissionKind> kindsOf(QWebEnginePermission::PermissionType type) {
+    using Type = QWebEnginePermission::PermissionType;
+    switch (type) {
+    case Type::MediaAudioCapture:
+        return {PermissionKind::Microphone};
+    case Type::MediaVideoCapture:
+        return {PermissionKind::Camera};
+    case Type::MediaAudioVideoCapture:
+        return {PermissionKind::Microphone, PermissionKind::Camera};
+    case Type::Geolocation:
+        return {PermissionKind::GeoLocation};
+    case Type::Notifications:
+        return {PermissionKind::Notifications};
+    case Type::ClipboardReadWrite:
+        return {PermissionKind::ClipboardRead};
+    default:
+        return {PermissionKind::Unknown};
+    }
+}
+#else
+QList<PermissionKind> kindsOf(QWebEnginePage::Feature feature) {
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+        return {PermissionKind::Microphone};
+    case QWebEnginePage::MediaVideoCapture:
+        return {PermissionKind::Camera};
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return {PermissionKind::Microphone, PermissionKind::Camera};
+    case QWebEnginePage::Geolocation:
+        return {PermissionKind::GeoLocation};
+    case QWebEnginePage::Notifications:
+        return {PermissionKind::Notifications};
+    default:
+        return {PermissionKind::Unknown};
+    }
+}
+#endif
+
+} // namespace
+
+void PagePermissions::askEveryTime([[maybe_unused]] QWebEngineProfile *profile) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
+#endif
+}
+
+PagePermissions::PagePermissions(QWebEnginePage *page)
+    : QObject(page)
+    , m_page(page) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            ++m_generation;
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { ++m_generation; });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(page, &QWebEnginePage::permissionRequested, this,
+            [this](QWebEnginePermission permission) { startDetached(answer(std::move(permission))); });
+#else
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                startDetached(answer(origin, feature));
+            });
+#endif
+}
+
+QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<PermissionKind> kinds) {
+    const QPointer<PagePermissions> self(this);
+    PermissionDecision combined = PermissionDecision::Allow;
+    for (const PermissionKind kind : kinds) {
+        if (!self || !self->m_callback || origin.isEmpty())
+            co_return PermissionDecision::None;
+        // The engine tells nothing of whether the user's own action started the request.
+        const PermissionCallback callback = self->m_callback;
+        const PermissionDecision decision = co_await callback(origin, kind, false);
+        if (decision == PermissionDecision::Deny)
+            co_return PermissionDecision::Deny;
+        if (decision == PermissionDecision::None)
+            combined = PermissionDecision::None;
+    }
+    co_return combined;
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+QCoro::Task<> PagePermissions::answer(QWebEnginePermission permission) {
+    const QPointer<PagePermissions> self(this);
+    const quint64 generation = m_generation;
+    const PermissionDecision decision =
+        co_await askUser(permission.origin(), kindsOf(permission.permissionType()));
+    if (!self || self->m_generation != generation || !permission.isValid())
+        co_return;
+    if (decision == PermissionDecision::Allow)
+        permission.grant();
+    else
+        permission.deny();
+}
+#else
+QCoro::Task<> PagePermissions::answer(QUrl origin, int feature) {
+    const auto engineFeature = static_cast<QWebEnginePage::Feature>(feature);
+    const QPointer<PagePermissions> self(this);
+    const quint64 generation = m_generation;
+    const PermissionDecision decision = co_await askUser(origin, kindsOf(engineFeature));
+    if (!self || self->m_generation != generation)
+        co_return;
+    const bool granted = decision == PermissionDecision::Allow;
+    self->m_page->setFeaturePermission(origin, engineFeature,
+                                       granted ? QWebEnginePage::PermissionGrantedByUser
+                                               : QWebEnginePage::PermissionDeniedByUser);
+    // The engine would answer later requests from a refusal; forgetting it asks the user anew.
+    if (!granted)
+        self->m_page->setFeaturePermission(origin, engineFeature, QWebEnginePage::PermissionUnknown);
+}
+#endif
+
+} // namespace platform

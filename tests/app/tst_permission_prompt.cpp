@@ -1,0 +1,146 @@
+#include "screen_fixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::PermissionDecision;
+using platform::PermissionKind;
+
+namespace {
+
+// A request put to the screen's callback, as the handle does; `decision` is set once answered.
+struct Request {
+    std::shared_ptr<std::optional<PermissionDecision>> decision =
+        std::make_shared<std::optional<PermissionDecision>>();
+
+    Request(FakeBrowserViewHandle &handle, PermissionKind kind,
+            const QString &origin = u"https://localhost"_s) {
+        platform::startDetached(answerInto(handle.permissionCallback(QUrl(origin), kind, false), decision));
+    }
+
+    static QCoro::Task<> answerInto(QCoro::Task<PermissionDecision> task,
+                                    std::shared_ptr<std::optional<PermissionDecision>> decision) {
+        *decision = co_await std::move(task);
+    }
+};
+
+// A screen whose view is shown, so the callback is installed.
+struct RunningScreen : Screen {
+    RunningScreen() { QTRY_VERIFY(handle && handle->permissionCallback); }
+
+    void pressWhenArmed(const QString &action) {
+        QTest::qWait(600);
+        press(action);
+    }
+};
+
+} // namespace
+
+class TestPermissionPrompt : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheKindsTextForm_data();
+    void showsTheKindsTextForm();
+    void answers_data();
+    void answers();
+    void stackedPromptsAnswerTheirOwnRequests();
+    void buttonsTakeNoPressAtFirst();
+    void enterPressesDenyNotAllow();
+};
+
+void TestPermissionPrompt::showsTheKindsTextForm_data() {
+    QTest::addColumn<PermissionKind>("kind");
+    QTest::addColumn<QString>("textForm");
+    QTest::newRow("unknown") << PermissionKind::Unknown << u"PermissionKind.unknown"_s;
+    QTest::newRow("microphone") << PermissionKind::Microphone << u"PermissionKind.microphone"_s;
+    QTest::newRow("camera") << PermissionKind::Camera << u"PermissionKind.camera"_s;
+    QTest::newRow("geolocation") << PermissionKind::GeoLocation << u"PermissionKind.geoLocation"_s;
+    QTest::newRow("notifications") << PermissionKind::Notifications << u"PermissionKind.notifications"_s;
+    QTest::newRow("other sensors") << PermissionKind::OtherSensors << u"PermissionKind.otherSensors"_s;
+    QTest::newRow("clipboard read") << PermissionKind::ClipboardRead << u"PermissionKind.clipboardRead"_s;
+}
+
+void TestPermissionPrompt::showsTheKindsTextForm() {
+    QFETCH(PermissionKind, kind);
+    QFETCH(QString, textForm);
+    RunningScreen s;
+    Request request(*s.handle, kind);
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(), (QStringList{u"WebView permission requested"_s,
+                                           u"WebView has requested permission '"_s + textForm + u"'"_s,
+                                           u"[Deny]"_s, u"[Allow]"_s}));
+}
+
+void TestPermissionPrompt::answers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<PermissionDecision>("decision");
+    QTest::newRow("Allow") << u"Allow"_s << PermissionDecision::Allow;
+    QTest::newRow("Deny") << u"Deny"_s << PermissionDecision::Deny;
+    QTest::newRow("barrier") << u"barrier"_s << PermissionDecision::None;
+    QTest::newRow("Escape") << u"Escape"_s << PermissionDecision::None;
+}
+
+void TestPermissionPrompt::answers() {
+    QFETCH(QString, how);
+    QFETCH(PermissionDecision, decision);
+    RunningScreen s;
+    Request request(*s.handle, PermissionKind::Camera);
+    QTRY_VERIFY(s.dialog());
+    if (how == u"barrier"_s)
+        QTest::mouseClick(s.dialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    else if (how == u"Escape"_s)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        s.pressWhenArmed(how);
+    QTRY_VERIFY(request.decision->has_value());
+    QCOMPARE(**request.decision, decision);
+    QVERIFY(!s.dialog());
+}
+
+void TestPermissionPrompt::stackedPromptsAnswerTheirOwnRequests() {
+    RunningScreen s;
+    Request first(*s.handle, PermissionKind::Microphone);
+    Request second(*s.handle, PermissionKind::Notifications, u"https://other.example"_s);
+    QTRY_COMPARE(s.window->navigator()->routes().size(), 2);
+    QVERIFY(s.dialogTexts().contains(u"WebView has requested permission 'PermissionKind.notifications'"_s));
+
+    s.pressWhenArmed(u"Allow"_s);
+    QTRY_VERIFY(second.decision->has_value());
+    QCOMPARE(**second.decision, PermissionDecision::Allow);
+    QVERIFY(!first.decision->has_value());
+
+    QTRY_VERIFY(s.dialog());
+    QVERIFY(s.dialogTexts().contains(u"WebView has requested permission 'PermissionKind.microphone'"_s));
+    s.pressWhenArmed(u"Deny"_s);
+    QTRY_VERIFY(first.decision->has_value());
+    QCOMPARE(**first.decision, PermissionDecision::Deny);
+}
+
+void TestPermissionPrompt::buttonsTakeNoPressAtFirst() {
+    RunningScreen s;
+    Request request(*s.handle, PermissionKind::GeoLocation);
+    QTRY_VERIFY(s.dialog());
+    // A double click meant for the page lands on the fresh prompt.
+    s.press(u"Allow"_s);
+    s.press(u"Allow"_s);
+    QTest::qWait(50);
+    QVERIFY(!request.decision->has_value());
+    QVERIFY(s.dialog());
+    s.pressWhenArmed(u"Allow"_s);
+    QTRY_VERIFY(request.decision->has_value());
+    QCOMPARE(**request.decision, PermissionDecision::Allow);
+}
+
+void TestPermissionPrompt::enterPressesDenyNotAllow() {
+    RunningScreen s;
+    Request request(*s.handle, PermissionKind::Camera);
+    QTRY_VERIFY(s.dialog());
+    QTest::qWait(600);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(request.decision->has_value());
+    QCOMPARE(**request.decision, PermissionDecision::Deny);
+}
+
+QTEST_MAIN(TestPermissionPrompt)
+#include "tst_permission_prompt.moc"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build tree into a scratch directory, checks its control fields
+# and file list, unpacks it into a fresh root and starts the binary from there against the local
+# service (binary_reaches_sign_in.sh). Without a PORT the run is left out.
+# Usage: package_installs_and_runs.sh BUILD_DIR BUILT_APP VERSION SCRIPTS_DIR REACHES_SIGN_IN [PORT]
+set -euo pipefail
+build=$1 built_app=$2 version=$3 scripts=$4 reaches_sign_in=$5 port=${6:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    fail "cpack could not make the package"
+fi
+deb=$work/out/service-window_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+dpkg-deb -I "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = service-window ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+[ -n "$(field Section)" ] && [ -n "$(field Priority)" ] || fail "no Section or Priority"
+# Computed by dpkg-shlibdeps from what the binary links, plus the engine's helper process.
+depends=", $(field Depends),"
+for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6widgets6 libqt6gui6 libqt6core6 \
+    libqcoro6core0 libc6 libstdc++6 libqt6webenginecore6-bin; do
+    [[ $depends == *", $package "* || $depends == *", $package,"* ]] || fail "Depends lacks $package"
+done
+
+# Exactly these files, so nothing else (the local service, tests, benchmarks) slips in.
+expected="./usr/bin/service-window
+./usr/share/applications/service-window.desktop
+./usr/share/icons/hicolor/scalable/apps/service-window.svg"
+for size in 16 32 48 64 128 256; do
+    expected+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/apps/service-window.png"
+done
+files=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort)
+if [ "$files" != "$(sort <<<"$expected")" ]; then
+    diff <(sort <<<"$expected") <(echo "$files") || true
+    fail "the package's files differ from the expected ones (< expected, > packaged)"
+fi
+
+root=$work/root
+dpkg -x "$deb" "$root"
+build_id() { readelf -n "$1" | sed -n 's/^ *Build ID: //p'; }
+[ -n "$(build_id "$built_app")" ] && [ "$(build_id "$root/usr/bin/service-window")" = "$(build_id "$built_app")" ] ||
+    fail "the packaged binary is not the one in the build tree ($built_app)"
+for size in 16 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/service-window.png
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "not a ${size}x${size} PNG: $(file "$png")"
+done
+desktop=$root/usr/share/applications/service-window.desktop
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+else
+    echo "desktop-file-validate is not installed (desktop-file-utils): the desktop entry is not validated"
+fi
+grep -qx 'Exec=service-window' "$desktop" && grep -qx 'Icon=service-window' "$desktop" ||
+    fail "the desktop entry does not start the installed binary with the installed icon"
+
+if [ -z "$port" ]; then
+    echo "Built for a service other than the local one: the installed binary is not started"
+    exit 0
+fi
+# The engine cannot sandbox as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+"$reaches_sign_in" "$root/usr/bin/service-window" "$scripts" "$build" "$port"
