@@ -1,0 +1,170 @@
+// The Qt WebEngine handle's permission requests, from real pages of the local service.
+#include "browser/qt/qt_browser_view_handle.h"
+#include "local_service.h"
+#include "run_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+using platform::PermissionDecision;
+using platform::PermissionKind;
+
+Q_DECLARE_METATYPE(platform::PermissionDecision)
+
+namespace {
+
+QStringList names(const QList<PermissionKind> &kinds) {
+    QStringList names;
+    for (const PermissionKind kind : kinds)
+        names << platform::toString(kind);
+    return names;
+}
+
+// A started handle on the permission page whose callback answers with a fixed decision.
+struct PermissionPage {
+    platform::QtBrowserViewHandle handle;
+    QList<PermissionKind> asked;
+    QList<QUrl> origins;
+    PermissionDecision answer = PermissionDecision::None;
+
+    explicit PermissionPage(const LocalService &service) {
+        runTask(handle.start());
+        handle.setPermissionCallback(
+            [this](QUrl origin, PermissionKind kind, bool) -> QCoro::Task<PermissionDecision> {
+                asked << kind;
+                origins << origin;
+                co_return answer;
+            });
+        handle.view()->resize(1000, 700);
+        handle.view()->show();
+        QSignalSpy loaded(handle.page(), &QWebEnginePage::loadFinished);
+        runTask(handle.loadUrl(service.url(u"/test/permissions"_s).toString()));
+        QVERIFY(loaded.wait(20000));
+    }
+
+    void click(const QString &id) {
+        handle.page()->runJavaScript(u"document.getElementById('%1').click()"_s.arg(id));
+    }
+};
+
+} // namespace
+
+class TestPagePermissions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void notificationRequestSettles_data();
+    void notificationRequestSettles();
+    void microphoneAndCameraAreAskedInTurn_data();
+    void microphoneAndCameraAreAskedInTurn();
+    void noCallbackMeansNoDecision();
+    void geolocationIsAskedAsGeolocation();
+
+private:
+    // Waits for the page's next report of this permission.
+    QString nextResult(const QString &name, int before);
+
+    LocalService m_service;
+};
+
+void TestPagePermissions::initTestCase() {
+    const QString problem = m_service.start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    qputenv("HOME", QFile::encodeName(m_service.home()));
+}
+
+QString TestPagePermissions::nextResult(const QString &name, int before) {
+    const QString prefix = u"GET /report?permission="_s + name + u"&result="_s;
+    QString result;
+    const bool reported = QTest::qWaitFor(
+        [&] {
+            const QStringList requests = m_service.requests();
+            for (qsizetype i = before; i < requests.size(); ++i) {
+                if (requests[i].startsWith(prefix))
+                    result = QUrl::fromPercentEncoding(requests[i].mid(prefix.size()).toUtf8());
+            }
+            return !result.isEmpty();
+        },
+        20000);
+    return reported ? result : u"(no report)"_s;
+}
+
+void TestPagePermissions::notificationRequestSettles_data() {
+    QTest::addColumn<PermissionDecision>("decision");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("allow") << PermissionDecision::Allow << u"granted"_s;
+    QTest::newRow("deny") << PermissionDecision::Deny << u"denied"_s;
+    // No decision must not leave the page's promise pending.
+    QTest::newRow("none") << PermissionDecision::None << u"denied"_s;
+}
+
+void TestPagePermissions::notificationRequestSettles() {
+    QFETCH(PermissionDecision, decision);
+    QFETCH(QString, result);
+    PermissionPage page(m_service);
+    page.answer = decision;
+    int before = int(m_service.requests().size());
+    page.click(u"notifications"_s);
+    QCOMPARE(nextResult(u"notifications"_s, before), result);
+    QCOMPARE(names(page.asked), QStringList{u"PermissionKind.notifications"_s});
+    QCOMPARE(page.origins.first(), m_service.url(u"/"_s));
+
+    // Nothing refused is remembered: the next request is asked anew.
+    if (decision != PermissionDecision::Allow) {
+        before = int(m_service.requests().size());
+        page.click(u"notifications"_s);
+        QCOMPARE(nextResult(u"notifications"_s, before), result);
+        QCOMPARE(page.asked.size(), 2);
+    }
+}
+
+void TestPagePermissions::microphoneAndCameraAreAskedInTurn_data() {
+    QTest::addColumn<PermissionDecision>("decision");
+    QTest::addColumn<QList<PermissionKind>>("asked");
+    QTest::addColumn<bool>("granted");
+    const QList<PermissionKind> both{PermissionKind::Microphone, PermissionKind::Camera};
+    QTest::newRow("allow both") << PermissionDecision::Allow << both << true;
+    // A refusal of the first ends it.
+    QTest::newRow("deny") << PermissionDecision::Deny << QList<PermissionKind>{PermissionKind::Microphone}
+                          << false;
+    QTest::newRow("none") << PermissionDecision::None << both << false;
+}
+
+void TestPagePermissions::microphoneAndCameraAreAskedInTurn() {
+    QFETCH(PermissionDecision, decision);
+    QFETCH(QList<PermissionKind>, asked);
+    QFETCH(bool, granted);
+    PermissionPage page(m_service);
+    page.answer = decision;
+    const int before = int(m_service.requests().size());
+    page.click(u"media"_s);
+    const QString result = nextResult(u"media"_s, before);
+    QCOMPARE(names(page.asked), names(asked));
+    QCOMPARE(result == u"granted"_s, granted);
+}
+
+void TestPagePermissions::noCallbackMeansNoDecision() {
+    platform::QtBrowserViewHandle handle;
+    runTask(handle.start());
+    QSignalSpy loaded(handle.page(), &QWebEnginePage::loadFinished);
+    runTask(handle.loadUrl(m_service.url(u"/test/permissions"_s).toString()));
+    QVERIFY(loaded.wait(20000));
+    const int before = int(m_service.requests().size());
+    handle.page()->runJavaScript(u"document.getElementById('notifications').click()"_s);
+    QCOMPARE(nextResult(u"notifications"_s, before), u"denied"_s);
+}
+
+void TestPagePermissions::geolocationIsAskedAsGeolocation() {
+    PermissionPage page(m_service);
+    page.answer = PermissionDecision::Deny;
+    const int before = int(m_service.requests().size());
+    page.click(u"geolocation"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(names(page.asked), QStringList{u"PermissionKind.geoLocation"_s}, 15000);
+    QCOMPARE(nextResult(u"geolocation"_s, before), u"denied:1"_s);
+}
+
+QTEST_MAIN(TestPagePermissions)
+#include "tst_page_permissions.moc"
