@@ -1,8 +1,12 @@
 // The Qt WebEngine handle's permission requests, from real pages of the local service.
+#include "browser/browser_view.h"
 #include "browser/qt/qt_browser_view_handle.h"
 #include "local_service.h"
 #include "run_task.h"
+#include "toolkit/application_frame.h"
+#include "toolkit/navigator.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -31,17 +35,21 @@ struct PermissionPage {
 
     explicit PermissionPage(const LocalService &service) {
         runTask(handle.start());
+        installCallback();
+        handle.view()->resize(1000, 700);
+        handle.view()->show();
+        QSignalSpy loaded(handle.page(), &QWebEnginePage::loadFinished);
+        runTask(handle.loadUrl(service.url(u"/test/permissions"_s).toString()));
+        QVERIFY(loaded.wait(20000));
+    }
+
+    void installCallback() {
         handle.setPermissionCallback(
             [this](QUrl origin, PermissionKind kind, bool) -> QCoro::Task<PermissionDecision> {
                 asked << kind;
                 origins << origin;
                 co_return answer;
             });
-        handle.view()->resize(1000, 700);
-        handle.view()->show();
-        QSignalSpy loaded(handle.page(), &QWebEnginePage::loadFinished);
-        runTask(handle.loadUrl(service.url(u"/test/permissions"_s).toString()));
-        QVERIFY(loaded.wait(20000));
     }
 
     void click(const QString &id) {
@@ -62,6 +70,7 @@ private Q_SLOTS:
     void microphoneAndCameraAreAskedInTurn();
     void noCallbackMeansNoDecision();
     void geolocationIsAskedAsGeolocation();
+    void grantedNotificationsAreShown();
 
 private:
     // Waits for the page's next report of this permission.
@@ -164,6 +173,35 @@ void TestPagePermissions::geolocationIsAskedAsGeolocation() {
     page.click(u"geolocation"_s);
     QTRY_COMPARE_WITH_TIMEOUT(names(page.asked), QStringList{u"PermissionKind.geoLocation"_s}, 15000);
     QCOMPARE(nextResult(u"geolocation"_s, before), u"denied:1"_s);
+}
+
+void TestPagePermissions::grantedNotificationsAreShown() {
+    PermissionPage page(m_service);
+    platform::NavigatorKey key;
+    platform::ApplicationFrame frame(
+        new platform::Navigator(key, new platform::BrowserView(page.handle, {})));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // The view installed its own (empty) callback when it was shown.
+    page.installCallback();
+    page.answer = PermissionDecision::Allow;
+    int before = int(m_service.requests().size());
+    page.click(u"notifications"_s);
+    QCOMPARE(nextResult(u"notifications"_s, before), u"granted"_s);
+
+    page.handle.page()->runJavaScript(u"const n = new Notification('Meeting', {body: 'Starts in 5 minutes'});"
+                                      u"n.onshow = () => fetch('/report?notification=shown');"
+                                      u"n.onclick = () => fetch('/report?notification=clicked');"_s);
+    QWidget *banner = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((banner = frame.findChild<QWidget *>(u"notificationBanner"_s)), 10000);
+    QStringList texts;
+    for (auto *label : banner->findChildren<QLabel *>())
+        texts << label->text();
+    QCOMPARE(texts, (QStringList{u"Meeting"_s, u"Starts in 5 minutes"_s}));
+    QTRY_COMPARE(m_service.latestReport(u"notification"_s), u"shown"_s);
+    QTest::mouseClick(banner, Qt::LeftButton);
+    QTRY_COMPARE(m_service.latestReport(u"notification"_s), u"clicked"_s);
+    QTRY_VERIFY(!frame.findChild<QWidget *>(u"notificationBanner"_s));
 }
 
 QTEST_MAIN(TestPagePermissions)

@@ -2,6 +2,7 @@
 
 #include "browser/platform_error.h"
 #include "browser/qt/engine_preflight.h"
+#include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ void QtBrowserViewHandle::createInstance() {
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
+    presentNotifications(m_profile);
 
     m_page = new QWebEnginePage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
