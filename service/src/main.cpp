@@ -16,6 +16,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +66,10 @@ int main(int argc, char *argv[]) {
         u"session-secret"_s,
         u"Key that signs session cookies, created if missing (default: session-secret beside the key)."_s,
         u"FILE"_s);
-    parser.addOptions({portOption, certOption, keyOption, logOption, secretOption});
+    const QCommandLineOption loginRedirectOption(
+        u"login-redirect"_s, u"Answer GET /user/login with a redirect to PATH (for the benchmarks)."_s,
+        u"PATH"_s);
+    parser.addOptions({portOption, certOption, keyOption, logOption, secretOption, loginRedirectOption});
     parser.process(app);
 
     bool portOk = false;
@@ -74,6 +78,15 @@ int main(int argc, char *argv[]) {
         return fail(u"invalid --port '%1'"_s.arg(parser.value(portOption)));
     if (!parser.isSet(certOption) || !parser.isSet(keyOption))
         return fail(u"--cert and --key are required (see --help)"_s);
+
+    // A local path only: the value goes into a Location header as it is.
+    const QByteArray loginRedirect = parser.value(loginRedirectOption).toUtf8();
+    const bool redirectIsPath = loginRedirect.startsWith('/') && !loginRedirect.startsWith("//") &&
+                                std::none_of(loginRedirect.begin(), loginRedirect.end(),
+                                             [](char c) { return uchar(c) <= ' ' || uchar(c) == 0x7f; });
+    if (parser.isSet(loginRedirectOption) && !redirectIsPath)
+        return fail(u"invalid --login-redirect '%1': give a path such as /test/slow"_s.arg(
+            parser.value(loginRedirectOption)));
 
     const QString certPath = parser.value(certOption);
     const QString keyPath = parser.value(keyOption);
@@ -115,7 +128,7 @@ int main(int argc, char *argv[]) {
         return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(server.errorString()));
 
     const SessionSigner sessions(*secret);
-    const Router router(sessions, server.serverPort());
+    const Router router(sessions, server.serverPort(), loginRedirect);
     QObject::connect(&server, &QSslServer::pendingConnectionAvailable, &server, [&] {
         // Sockets arrive here only once their TLS handshake is done.
         while (auto *socket = qobject_cast<QSslSocket *>(server.nextPendingConnection()))

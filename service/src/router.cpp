@@ -78,9 +78,10 @@ HttpResponse slow(const HttpRequest &request) {
 
 } // namespace
 
-Router::Router(const SessionSigner &sessions, quint16 port)
+Router::Router(const SessionSigner &sessions, quint16 port, QByteArray loginRedirect)
     : m_sessions(sessions)
-    , m_port(port) {
+    , m_port(port)
+    , m_loginRedirect(std::move(loginRedirect)) {
     const auto noContent = [](const HttpRequest &) { return HttpResponse::noContent(); };
     const auto staticPage = [](QStringView name) {
         return [name](const HttpRequest &) { return page(name, {{u"error"_s, QString()}}); };
@@ -117,6 +118,8 @@ HttpResponse Router::handle(const HttpRequest &request) const {
 }
 
 HttpResponse Router::login(const HttpRequest &request) const {
+    if (!m_loginRedirect.isEmpty())
+        return HttpResponse::redirect(m_loginRedirect);
     if (const auto user = m_sessions.verify(sessionCookie(request)))
         return page(u"signed-in", {{u"user"_s, *user}});
     return page(u"login", {{u"error"_s, QString()}});

@@ -10,7 +10,8 @@
 // Maps each request to the page or endpoint that answers it.
 class Router {
 public:
-    Router(const SessionSigner &sessions, quint16 port);
+    // A non-empty `loginRedirect` sends GET /user/login there instead (for the benchmarks).
+    Router(const SessionSigner &sessions, quint16 port, QByteArray loginRedirect = {});
 
     HttpResponse handle(const HttpRequest &request) const;
 
@@ -27,5 +28,6 @@ private:
 
     const SessionSigner &m_sessions;
     quint16 m_port;
+    QByteArray m_loginRedirect;
     QList<Route> m_routes;
 };

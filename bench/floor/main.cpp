@@ -1,0 +1,21 @@
+// engine-floor: the least program that shows a page in Qt WebEngine, the baseline the benchmarks
+// compare the application against.
+#include <QApplication>
+#include <QUrl>
+#include <QWebEngineView>
+#include <cstdio>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: engine-floor URL [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    QWebEngineView view;
+    // The same window size as the program compared, so both draw the same number of pixels.
+    if (argc == 4)
+        view.resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
+    view.load(QUrl::fromUserInput(QString::fromLocal8Bit(argv[1])));
+    view.show();
+    return app.exec();
+}

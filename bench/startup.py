@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Start-up time, memory and idle cost of the application, measured against the engine's floor.
+
+Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S]
+
+Compares BUILD_DIR/app/service-window (the app) with BUILD_DIR/bench/engine-floor (the floor: one
+QWebEngineView, nothing else) on the same page of the local service, which must be free to listen on
+localhost:8443, the port compiled into the app. Everything runs on one private Xvfb + openbox
+(scripts/with-display.sh). After one warm-up run of each, the two programs alternate, N runs each,
+every run with a fresh HOME that holds only the NSS database trusting the service, so no profile or
+cache carries over. Per run it measures:
+
+  load     spawn to the page's load event, as the service's request log sees it
+  PSS      proportional set size of the whole process tree one second after the load event
+  idle     CPU time of the tree over S seconds after that
+  loading  CPU time of the tree over S seconds while a page keeps loading (loading bar shown); for
+           these runs the service redirects /user/login to /test/slow
+
+Run as root, both programs get QTWEBENGINE_DISABLE_SANDBOX=1 (the engine cannot sandbox as root);
+this script sets it in their environment only, and says so.
+"""
+
+import argparse
+import ctypes
+import datetime
+import os
+import re
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+PORT = 8443
+START_URL = f"https://localhost:{PORT}/user/login"
+LOADED_LINE = "GET /report?loaded=%2Fuser%2Flogin"
+SLOW_LINE = "GET /test/slow?"
+SETTLE_SECONDS = 1.0
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+UNDER_DISPLAY = "STARTUP_BENCH_UNDER_DISPLAY"
+
+
+def fail(message):
+    sys.exit(f"startup.py: {message}")
+
+
+class RequestLog:
+    """Follows the service's log; inotify wakes us as a line is written, so timestamps are tight."""
+
+    IN_MODIFY = 0x2
+
+    def __init__(self, path):
+        self.path = path
+        path.touch()
+        self.file = open(path, "rb", buffering=0)
+        self.file.seek(0, os.SEEK_END)
+        self.pending = b""
+        self.inotify = -1
+        try:
+            libc = ctypes.CDLL(None, use_errno=True)
+            fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+            if fd >= 0 and libc.inotify_add_watch(fd, str(path).encode(), self.IN_MODIFY) >= 0:
+                self.inotify = fd
+        except (OSError, AttributeError):
+            pass
+
+    def skip_to_end(self):
+        self.file.seek(0, os.SEEK_END)
+        self.pending = b""
+
+    def lines(self):
+        data = self.file.read()
+        if not data:
+            return []
+        self.pending += data
+        *complete, self.pending = self.pending.split(b"\n")
+        return [line.decode(errors="replace") for line in complete]
+
+    def wait_for(self, prefix, timeout, process):
+        """Monotonic time at which a line starting with `prefix` appeared, or None."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for line in self.lines():
+                if line.startswith(prefix):
+                    return time.monotonic()
+            if process.poll() is not None or time.monotonic() > deadline:
+                return None
+            if self.inotify >= 0:
+                if select.select([self.inotify], [], [], 0.1)[0]:
+                    os.read(self.inotify, 4096)
+            else:
+                time.sleep(0.002)
+
+
+def read_stat(pid):
+    """(ppid, CPU seconds including reaped children) of a process, or None when it is gone."""
+    try:
+        stat = Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return None
+    # The command name may hold spaces and parentheses: fields start after the last ')'.
+    fields = stat[stat.rindex(")") + 2 :].split()
+    ticks = sum(int(value) for value in fields[11:15])  # utime stime cutime cstime
+    return int(fields[1]), ticks / CLOCK_TICKS
+
+
+def process_tree(root):
+    """The root and all its descendants that are alive: {pid: CPU seconds}."""
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            stat = read_stat(int(entry))
+            if stat:
+                stats[int(entry)] = stat
+    if root not in stats:
+        return {}
+    children = {}
+    for pid, (ppid, _) in stats.items():
+        children.setdefault(ppid, []).append(pid)
+    tree, todo = {}, [root]
+    while todo:
+        pid = todo.pop()
+        tree[pid] = stats[pid][1]
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def tree_cpu(root):
+    # A helper that exits and is reaped between two readings still counts, through its parent's
+    # cutime/cstime; one started in between counts from zero.
+    return sum(process_tree(root).values())
+
+
+def tree_pss_mib(root):
+    total_kib = 0
+    for pid in process_tree(root):
+        try:
+            rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
+        except OSError:
+            continue
+        match = re.search(r"^Pss:\s+(\d+) kB", rollup, re.MULTILINE)
+        if match:
+            total_kib += int(match.group(1))
+    return total_kib / 1024
+
+
+def kill_tree(process):
+    pids = set(process_tree(process.pid))
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    # A helper that left the process group still goes.
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    process.wait()
+    deadline = time.monotonic() + 10
+    while any(Path(f"/proc/{pid}").exists() and read_stat(pid) for pid in pids):
+        if time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
+
+
+def window_size(pid):
+    """Width and height of the largest visible window of a process, or None."""
+    try:
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True, timeout=10).stdout.split()
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    best = None
+    for window in ids:
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        width = re.search(r"Width: (\d+)", info)
+        height = re.search(r"Height: (\d+)", info)
+        if width and height:
+            size = (int(width.group(1)), int(height.group(1)))
+            if not best or size[0] * size[1] > best[0] * best[1]:
+                best = size
+    return best
+
+
+class Bench:
+    def __init__(self, build, work, idle_seconds):
+        self.build = build
+        self.work = work
+        self.idle_seconds = idle_seconds
+        self.cert_dir = work / "cert"
+        self.service = None
+        self.log = None
+        self.runs = 0
+        self.env = dict(os.environ)
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            self.env.pop(name, None)
+        if os.geteuid() == 0:
+            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+
+    def start_service(self, login_redirect=None):
+        self.stop_service()
+        log_path = self.work / "requests.log"
+        command = [str(self.build / "service" / "local-service"), "--port", str(PORT),
+                   "--cert", str(self.cert_dir / "cert.pem"), "--key", str(self.cert_dir / "key.pem"),
+                   "--log", str(log_path)]
+        if login_redirect:
+            command += ["--login-redirect", login_redirect]
+        self.service = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, text=True)
+        first = self.service.stdout.readline()
+        if not first.startswith("listening on"):
+            error = self.service.stderr.read().strip()
+            self.service.wait()
+            self.service = None
+            fail(f"the local service did not start on port {PORT} (is the port in use?): {error}")
+        if self.log is None:
+            self.log = RequestLog(log_path)
+
+    def stop_service(self):
+        if self.service:
+            self.service.terminate()
+            self.service.wait()
+            self.service = None
+
+    def run(self, command, wait_line, mode):
+        """One run of `command` in a fresh HOME; returns its figures."""
+        self.runs += 1
+        home = self.work / f"home-{self.runs}"
+        shutil.copytree(self.cert_dir / "home" / ".pki", home / ".pki")
+        runtime = home / "runtime"
+        runtime.mkdir(mode=0o700)
+        env = dict(self.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
+        output = open(self.work / f"run-{self.runs}.out", "wb")
+        self.log.skip_to_end()
+        started = time.monotonic()
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        output.close()
+        try:
+            seen = self.log.wait_for(wait_line, 60, process)
+            if seen is None:
+                fail(f"{Path(command[0]).name} never reached '{wait_line}' (see {output.name})")
+            figures = {"load": seen - started}
+            time.sleep(SETTLE_SECONDS)
+            if mode == "idle":
+                figures["pss"] = tree_pss_mib(process.pid)
+                figures["processes"] = len(process_tree(process.pid))
+            before = tree_cpu(process.pid)
+            time.sleep(self.idle_seconds)
+            after = tree_cpu(process.pid)
+            if process.poll() is not None:
+                fail(f"{Path(command[0]).name} exited during the measurement (see {output.name})")
+            figures[mode] = (after - before) / self.idle_seconds * 100
+            figures["size"] = window_size(process.pid)
+        finally:
+            kill_tree(process)
+            shutil.rmtree(home, ignore_errors=True)
+        if mode == "loading" and any("loaded=%2Ftest%2Fslow" in line for line in self.log.lines()):
+            fail("the slow page finished loading inside the measurement window")
+        time.sleep(0.5)  # let the X server and the window manager settle
+        return figures
+
+
+def machine():
+    cpu = "unknown"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    mem_kib = int(re.search(r"MemTotal:\s+(\d+)", Path("/proc/meminfo").read_text()).group(1))
+    qt = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libqt6webenginecore6"],
+                        capture_output=True, text=True).stdout.strip() or "unknown"
+    return {
+        "cores": len(os.sched_getaffinity(0)),
+        "cpu": cpu,
+        "ram": f"{mem_kib / 1024 / 1024:.1f} GiB",
+        "qt": qt,
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+    }
+
+
+METRICS = [
+    ("load", "time to loaded page", "s", "{:.3f}"),
+    ("pss", "PSS of the process tree 1 s after load", "MiB", "{:.1f}"),
+    ("idle", "CPU while idle", "% of one core", "{:.2f}"),
+    ("loading", "CPU while a page keeps loading", "% of one core", "{:.2f}"),
+]
+
+
+def summarize(results):
+    rows = []
+    for key, title, unit, form in METRICS:
+        app = [r[key] for r in results["app"] if key in r]
+        floor = [r[key] for r in results["floor"] if key in r]
+        app_median, floor_median = statistics.median(app), statistics.median(floor)
+        ratio = app_median / floor_median if floor_median else float("inf")
+        rows.append((title, unit, form, app_median, min(app), max(app), floor_median, min(floor),
+                     max(floor), ratio))
+    return rows
+
+
+def report(rows, info, args, sizes):
+    def figure(form, median, low, high):
+        return f"{form.format(median)} ({form.format(low)}-{form.format(high)})"
+
+    print()
+    print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; Qt WebEngine {info['qt']}")
+    print(f"Date: {info['date']}; N = {args.runs} runs each (after one warm-up each), "
+          f"CPU windows {args.idle_seconds:g} s; window {sizes}")
+    for title, unit, form, am, alo, ahi, fm, flo, fhi, ratio in rows:
+        print(f"{title} [{unit}]: app {figure(form, am, alo, ahi)}, floor {figure(form, fm, flo, fhi)}, "
+              f"app/floor {ratio:.2f}")
+    print()
+    print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM, Qt WebEngine {info['qt']}, "
+          f"Xvfb {sizes}. Date: {info['date']}. N = {args.runs} runs each after one warm-up, "
+          f"CPU windows of {args.idle_seconds:g} s. Median (min-max).")
+    print()
+    print("| metric | app | floor | app / floor |")
+    print("|---|---|---|---|")
+    for title, unit, form, am, alo, ahi, fm, flo, fhi, ratio in rows:
+        print(f"| {title} ({unit}) | {figure(form, am, alo, ahi)} | {figure(form, fm, flo, fhi)} "
+              f"| {ratio:.2f} |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", type=Path, help="the build directory")
+    parser.add_argument("--runs", type=int, default=10, help="measured runs of each program (10)")
+    parser.add_argument("--idle-seconds", type=float, default=5, help="length of each CPU window (5)")
+    args = parser.parse_args()
+    if args.runs < 1 or args.idle_seconds <= 0:
+        fail("--runs and --idle-seconds must be positive")
+    build = args.build.resolve()
+    app = build / "app" / "service-window"
+    floor = build / "bench" / "engine-floor"
+    for program in (app, floor, build / "service" / "local-service"):
+        if not os.access(program, os.X_OK):
+            fail(f"{program} not found; build the project first")
+
+    # One private display for the whole measurement.
+    if os.environ.get(UNDER_DISPLAY) != "1":
+        os.environ[UNDER_DISPLAY] = "1"
+        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable, str(Path(__file__).resolve()),
+                   *sys.argv[1:]]
+        os.execv(command[0], command)
+
+    if os.geteuid() == 0:
+        print("Running as root: the browser engine's sandbox cannot run as root, so it is turned off for "
+              "both programs in this benchmark only (QTWEBENGINE_DISABLE_SANDBOX=1).")
+    work = Path(tempfile.mkdtemp(prefix="startup-bench-"))
+    bench = Bench(build, work, args.idle_seconds)
+    started = time.monotonic()
+    try:
+        subprocess.run(["bash", str(ROOT / "scripts" / "make-local-cert.sh"), str(bench.cert_dir)],
+                       check=True, stdout=subprocess.DEVNULL)
+        results = {"app": [], "floor": []}
+
+        def progress(name, figures):
+            shown = ", ".join(f"{k} {v:.3f}" for k, v in figures.items() if k != "size")
+            print(f"  {name:5} {shown}", flush=True)
+
+        bench.start_service()
+        print(f"Warm-up, then {args.runs} runs each, alternating (idle):", flush=True)
+        # The app's window size sets the floor's, so both draw the same area.
+        warm = bench.run([str(app)], LOADED_LINE, "idle")
+        size = warm["size"]
+        floor_command = [str(floor), START_URL] + ([str(size[0]), str(size[1])] if size else [])
+        warm_floor = bench.run(floor_command, LOADED_LINE, "idle")
+        sizes = f"app {size}, floor {warm_floor['size']}"
+        for _ in range(args.runs):
+            for name, command in (("app", [str(app)]), ("floor", floor_command)):
+                figures = bench.run(command, LOADED_LINE, "idle")
+                results[name].append(figures)
+                progress(name, figures)
+
+        slow_seconds = min(600, int(SETTLE_SECONDS + args.idle_seconds) + 30)
+        bench.start_service(login_redirect=f"/test/slow?seconds={slow_seconds}")
+        print(f"{args.runs} runs each, alternating, /user/login redirected to /test/slow (loading):",
+              flush=True)
+        for _ in range(args.runs):
+            for name, command in (("app", [str(app)]), ("floor", floor_command)):
+                figures = bench.run(command, SLOW_LINE, "loading")
+                figures.pop("load")  # the time to the slow page's request, not to a loaded page
+                results[name].append(figures)
+                progress(name, figures)
+    finally:
+        bench.stop_service()
+        shutil.rmtree(work, ignore_errors=True)
+
+    report(summarize(results), machine(), args, sizes)
+    print(f"\n(The benchmark took {time.monotonic() - started:.0f} s.)")
+
+
+if __name__ == "__main__":
+    main()

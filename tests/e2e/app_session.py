@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""The built application as a user meets it: a real X window (run under scripts/with-display.sh),
+clicks and keys with xdotool, screenshots with ImageMagick, and the local service's request log as
+the record of what the page did.
+
+Usage: app_session.py SCENARIO APP SERVICE SCRIPTS_DIR PORT OUTPUT_DIR
+Scenarios: start, fullscreen, permission-allow, permission-deny, startup-failure, exit-and-resume.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+from urllib.parse import parse_qs, unquote
+
+SCENARIO, APP, SERVICE, SCRIPTS, PORT, OUTPUT = sys.argv[1:7]
+OUTPUT = Path(OUTPUT) / SCENARIO
+OUTPUT.mkdir(parents=True, exist_ok=True)
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def wait_until(what, predicate, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail(f"timed out waiting for {what}")
+
+
+class Service:
+    """The local service on PORT with a certificate made for this run."""
+
+    def __init__(self, run_dir, login_redirect=None):
+        self.log = run_dir / "requests.log"
+        subprocess.run([f"{SCRIPTS}/make-local-cert.sh", str(run_dir)], check=True, capture_output=True)
+        args = [SERVICE, "--port", PORT, "--cert", str(run_dir / "cert.pem"), "--key", str(run_dir / "key.pem"),
+                "--log", str(self.log)]
+        if login_redirect:
+            args += ["--login-redirect", login_redirect]
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+        if "listening on" not in self.process.stdout.readline():
+            fail("the local service did not start")
+
+    def requests(self):
+        return self.log.read_text().splitlines() if self.log.exists() else []
+
+    def reports(self, name):
+        """Every value the page reported for `name`, oldest first."""
+        values = []
+        for line in self.requests():
+            if line.startswith("GET /report?"):
+                query = parse_qs(line[len("GET /report?"):])
+                values += query.get(name, [])
+        return values
+
+    def wait_report(self, name, value=None, after=0):
+        def found():
+            values = self.reports(name)[after:]
+            return [v for v in values if value is None or v == value]
+        return wait_until(f"the page to report {name}={value}", found)[-1]
+
+    def layout(self):
+        """The page's latest report of where its controls are: id -> (x, y, width, height)."""
+        latest = self.wait_report("layout")
+        rects = {}
+        for item in unquote(latest).split(";"):
+            name, numbers = item.split(":")
+            rects[name] = tuple(int(n) for n in numbers.split(","))
+        return rects
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class App:
+    def __init__(self, home, env=None):
+        self.stderr = open(OUTPUT / "app.stderr", "a")
+        self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
+                                        stderr=self.stderr)
+        self.window = wait_until("the application's window", self.find_window)
+
+    def find_window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        return found[-1] if found else None
+
+    def geometry(self):
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                             capture_output=True, text=True).stdout
+        values = dict(line.split("=") for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click(self, x, y):
+        """Clicks at a point of the window's inside."""
+        left, top, _, _ = self.geometry()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], check=True)
+
+    def click_element(self, rect):
+        x, y, width, height = rect
+        self.click(x + width // 2, y + height // 2)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+    def stop(self, sig=signal.SIGTERM):
+        self.process.send_signal(sig)
+        status = self.process.wait(timeout=30)
+        self.stderr.close()
+        return status
+
+
+class Screenshot:
+    def __init__(self, name):
+        self.path = OUTPUT / f"{name}.png"
+        subprocess.run(["import", "-window", "root", str(self.path)], check=True)
+        ppm = subprocess.run(["convert", str(self.path), "ppm:-"], check=True, capture_output=True).stdout
+        # P6 header: magic, width, height, maximum, then the pixels.
+        parts = ppm.split(b"\n", 3)
+        self.width, self.height = (int(n) for n in parts[1].split())
+        self.pixels = parts[3]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def brightness(self, x, y):
+        return sum(self.pixel(x, y)) / 3
+
+    def count(self, region, predicate, step=2):
+        left, top, width, height = region
+        return sum(1 for y in range(top, top + height, step) for x in range(left, left + width, step)
+                   if predicate(self.pixel(x, y)))
+
+    def dialog_card(self, window):
+        """The bright card over the dimmed window, as (x, y, width, height), or None."""
+        left, top, width, height = window
+        rows = [y for y in range(top, top + height, 2)
+                if sum(1 for x in range(left, left + width, 4) if self.brightness(x, y) > 200) > 20]
+        if not rows:
+            return None
+        y0, y1 = rows[0], rows[-1]
+        middle = (y0 + y1) // 2
+        columns = [x for x in range(left, left + width) if self.brightness(x, middle) > 200]
+        # The dimmed window around it must be dark: otherwise there is no barrier, so no dialog.
+        if not columns or self.brightness(left + 5, top + 5) > 160:
+            return None
+        return columns[0], y0, columns[-1] - columns[0], y1 - y0
+
+    def buttons(self, card):
+        """Centres of the text buttons along the card's bottom edge, left to right."""
+        x0, y0, width, height = card
+        band = range(y0 + height - 60, y0 + height - 10)
+        inked = [x for x in range(x0 + 10, x0 + width - 10) if any(self.brightness(x, y) < 170 for y in band)]
+        clusters = []
+        for x in inked:
+            if clusters and x - clusters[-1][-1] <= 12:
+                clusters[-1].append(x)
+            else:
+                clusters.append([x])
+        rows = [y for y in band if any(self.brightness(x, y) < 170 for x in inked)]
+        centre_y = (rows[0] + rows[-1]) // 2 if rows else y0 + height - 30
+        return [((c[0] + c[-1]) // 2, centre_y) for c in clusters]
+
+
+def on_screen(app, point):
+    left, top, _, _ = app.geometry()
+    return point[0] - left, point[1] - top
+
+
+def sign_in_page_shown(shot, window):
+    """The local sign-in page's indigo Sign in button is on screen."""
+    indigo = shot.count(window, lambda p: 60 <= p[0] <= 100 and 55 <= p[1] <= 90 and p[2] >= 200)
+    return indigo > 200
+
+
+def root_env():
+    return {"QTWEBENGINE_DISABLE_SANDBOX": "1"} if os.geteuid() == 0 else {}
+
+
+def scenario_start(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/user/login")
+    time.sleep(1)
+    shot = Screenshot("sign-in")
+    if not sign_in_page_shown(shot, app.geometry()):
+        fail(f"the sign-in page is not on screen: {shot.path}")
+    if "GET /user/login" not in service.requests():
+        fail("the service never saw GET /user/login")
+    return app
+
+
+def scenario_fullscreen(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/fullscreen")
+    rects = service.layout()
+    time.sleep(0.5)
+    before = app.geometry()
+    app.click_element(rects["fs-target"])
+    service.wait_report("fullscreen", "1")
+    screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+    wait_until("the window to cover the screen",
+               lambda: app.geometry()[2:] == (int(screen[0]), int(screen[1])))
+    Screenshot("full-screen")
+    app.key("Escape")
+    service.wait_report("fullscreen", "0")
+    wait_until("the window to come back", lambda: app.geometry() == before)
+    Screenshot("after-full-screen")
+    return app
+
+
+def scenario_permission(run_dir, service, answer):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/permissions")
+    rects = service.layout()
+    time.sleep(0.5)
+    app.click_element(rects["notifications"])
+    card = wait_until("the permission prompt", lambda: Screenshot("prompt").dialog_card(app.geometry()))
+    shot = Screenshot("prompt")
+    buttons = shot.buttons(card)
+    if len(buttons) != 2:
+        fail(f"expected the prompt's two buttons, found {len(buttons)}: {shot.path}")
+    time.sleep(0.6)  # the prompt's buttons take no press at first
+    deny, allow = buttons
+    app.click(*on_screen(app, allow if answer == "allow" else deny))
+    expected = "granted" if answer == "allow" else "denied"
+    result = service.wait_report("result")
+    if result != expected:
+        fail(f"the page got {result}, expected {expected}")
+    wait_until("the prompt to close", lambda: not Screenshot("after-prompt").dialog_card(app.geometry()))
+    return app
+
+
+def scenario_startup_failure(run_dir, service):
+    helper = run_dir / "not-a-program"
+    helper.write_text("not a program\n")
+    app = App(run_dir / "home", {**root_env(), "QTWEBENGINEPROCESS_PATH": str(helper)})
+    card = wait_until("the start-up failure dialog", lambda: Screenshot("failure").dialog_card(app.geometry()))
+    shot = Screenshot("failure")
+    buttons = shot.buttons(card)
+    if len(buttons) != 1:
+        fail(f"expected the one Continue button, found {len(buttons)}: {shot.path}")
+    app.click(*on_screen(app, buttons[0]))
+    wait_until("the dialog to close", lambda: not Screenshot("after-continue").dialog_card(app.geometry()))
+    shot = Screenshot("after-continue")
+    # "Not Initialized" in heavy dark type stays in the middle of the window.
+    left, top, width, height = app.geometry()
+    dark = shot.count((left + width // 4, top + height // 3, width // 2, height // 3), lambda p: sum(p) < 150)
+    if dark < 100:
+        fail(f"the placeholder is not on screen: {shot.path}")
+    if any(line.startswith("GET /user/login") for line in service.requests()):
+        fail("the page was loaded although the browser could not start")
+    return app
+
+
+def scenario_exit_and_resume(run_dir, service):
+    home = run_dir / "home"
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    rects = service.layout()
+    time.sleep(0.5)
+    app.click_element(rects["user"])
+    app.type("ada")
+    app.click_element(rects["sign-in"])
+    service.wait_report("signed-in", "1")
+    for how in (signal.SIGTERM, signal.SIGINT):
+        status = app.stop(how)
+        if status != 0:
+            fail(f"the application ended with status {status} on {how.name}")
+        errors = (OUTPUT / "app.stderr").read_text()
+        if "Release of profile requested" in errors:
+            fail("a page outlived its profile at exit")
+        before = len(service.reports("signed-in"))
+        app = App(home, root_env())
+        # The cookie was written at exit: the second start is still signed in.
+        service.wait_report("signed-in", "1", after=before)
+    Screenshot("signed-in-again")
+    return app
+
+
+def main():
+    with tempfile.TemporaryDirectory() as temp:
+        run_dir = Path(temp)
+        redirects = {"fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
+                     "permission-deny": "/test/permissions"}
+        service = Service(run_dir, redirects.get(SCENARIO))
+        app = None
+        try:
+            scenarios = {
+                "start": scenario_start,
+                "fullscreen": scenario_fullscreen,
+                "permission-allow": lambda r, s: scenario_permission(r, s, "allow"),
+                "permission-deny": lambda r, s: scenario_permission(r, s, "deny"),
+                "startup-failure": scenario_startup_failure,
+                "exit-and-resume": scenario_exit_and_resume,
+            }
+            app = scenarios[SCENARIO](run_dir, service)
+            status = app.stop()
+            app = None
+            if status != 0:
+                fail(f"the application ended with status {status}")
+            print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")
+        finally:
+            if app:
+                app.process.kill()
+            service.stop()
+
+
+if __name__ == "__main__":
+    main()
