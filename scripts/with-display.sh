@@ -123,9 +123,7 @@ cat >"$work/rc.xml" <<'EOF'
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
   <keyboard/>
   <mouse>
-    <context name="Frame">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
+    <!-- No plain-click binding on "Frame": that context covers the client too, and would take its clicks. -->
     <context name="Client">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
     </context>

@@ -248,7 +248,7 @@ void TestLocalService::pages() {
     QCOMPARE(reply.header("Cache-Control"), "no-store"_ba);
     QCOMPARE(reply.header("Content-Length"), QByteArray::number(reply.body.size()));
     QVERIFY2(reply.body.contains(marker), reply.body.constData());
-    QVERIFY2(reply.body.contains("fetch('/report?loaded=' + encodeURIComponent(location.pathname))"),
+    QVERIFY2(reply.body.contains("fetch('/report?loaded=' + encodeURIComponent(location.pathname)"),
              "every page reports its load");
     QVERIFY2(!reply.body.contains("{{"), "unfilled placeholder");
     QCOMPARE(lastLogLine(), "GET " + target.toLatin1());

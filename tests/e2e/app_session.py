@@ -95,10 +95,14 @@ class App:
         return found[-1] if found else None
 
     def geometry(self):
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                             capture_output=True, text=True).stdout
-        values = dict(line.split("=") for line in out.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
+        out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+                int(values["Height"]))
 
     def click(self, x, y):
         """Clicks at a point of the window's inside."""
