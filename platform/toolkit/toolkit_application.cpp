@@ -2,6 +2,7 @@
 
 #include "toolkit/termination_signals.h"
 
+#include <QIcon>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
@@ -16,6 +17,9 @@ ToolkitApplication::ToolkitApplication(int &argc, char **argv)
     setStyle(QStyleFactory::create(u"Fusion"_s));
     setPalette(style()->standardPalette());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Desktops match the window to its installed entry and icon by the program's name.
+    setDesktopFileName(applicationName());
+    setWindowIcon(QIcon::fromTheme(applicationName()));
     quitOnTerminationSignals();
 }
 
