@@ -26,14 +26,16 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, predicate, timeout=30.0):
+def wait_until(what, predicate, timeout=30.0, required=True):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
         if value:
             return value
         time.sleep(0.1)
-    fail(f"timed out waiting for {what}")
+    if required:
+        fail(f"timed out waiting for {what}")
+    return None
 
 
 class Service:
@@ -62,11 +64,12 @@ class Service:
                 values += query.get(name, [])
         return values
 
-    def wait_report(self, name, value=None, after=0):
+    def wait_report(self, name, value=None, after=0, timeout=30.0, required=True):
         def found():
             values = self.reports(name)[after:]
             return [v for v in values if value is None or v == value]
-        return wait_until(f"the page to report {name}={value}", found)[-1]
+        values = wait_until(f"the page to report {name}={value}", found, timeout, required)
+        return values[-1] if values else None
 
     def layout(self):
         """The page's latest report of where its controls are: id -> (x, y, width, height)."""
@@ -83,10 +86,13 @@ class Service:
 
 
 class App:
+    running = []  # every application started, so none outlives a failed run
+
     def __init__(self, home, env=None):
         self.stderr = open(OUTPUT / "app.stderr", "a")
         self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
                                         stderr=self.stderr)
+        App.running.append(self.process)
         self.window = wait_until("the application's window", self.find_window)
 
     def find_window(self):
@@ -274,11 +280,18 @@ def scenario_exit_and_resume(run_dir, service):
     app = App(home, root_env())
     service.wait_report("loaded", "/user/login")
     rects = service.layout()
-    time.sleep(0.5)
-    app.click_element(rects["user"])
-    app.type("ada")
-    app.click_element(rects["sign-in"])
-    service.wait_report("signed-in", "1")
+    # Typing can reach the page before its field has the focus on a loaded machine: try again then.
+    for _ in range(3):
+        time.sleep(0.5)
+        app.click_element(rects["user"])
+        time.sleep(0.3)
+        app.type("ada")
+        app.click_element(rects["sign-in"])
+        if service.wait_report("signed-in", "1", timeout=10, required=False):
+            break
+    else:
+        Screenshot("not-signed-in")
+        fail("signing in on the page did not work")
     for how in (signal.SIGTERM, signal.SIGINT):
         status = app.stop(how)
         if status != 0:
@@ -300,7 +313,6 @@ def main():
         redirects = {"fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
                      "permission-deny": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
-        app = None
         try:
             scenarios = {
                 "start": scenario_start,
@@ -312,13 +324,15 @@ def main():
             }
             app = scenarios[SCENARIO](run_dir, service)
             status = app.stop()
-            app = None
             if status != 0:
                 fail(f"the application ended with status {status}")
             print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")
         finally:
-            if app:
-                app.process.kill()
+            for process in App.running:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            (OUTPUT / "requests.log").write_text("\n".join(service.requests()) + "\n")
             service.stop()
 
 
