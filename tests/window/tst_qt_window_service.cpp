@@ -7,6 +7,21 @@
 #include <QScreen>
 #include <QTest>
 
+namespace {
+
+// The window manager may move a window more than once after a change: wait until it rests.
+QRect settledGeometry(const QWidget &window) {
+    QRect last = window.geometry();
+    for (int quietFor = 0, waited = 0; quietFor < 300 && waited < 5000; waited += 50) {
+        QTest::qWait(50);
+        quietFor = window.geometry() == last ? quietFor + 50 : 0;
+        last = window.geometry();
+    }
+    return last;
+}
+
+} // namespace
+
 class TestQtWindowService : public QObject {
     Q_OBJECT
 
@@ -37,8 +52,7 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
         frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QTRY_COMPARE(frame.isMaximized(), maximized);
-    QTest::qWait(200);
-    const QRect before = frame.geometry();
+    const QRect before = settledGeometry(frame);
     const QRect screen = frame.screen()->geometry();
     QVERIFY(before != screen);
 
@@ -46,11 +60,11 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     // Repeated values change nothing more.
     runTask(service.setFullScreen(true));
     runTask(service.setFullScreen(true));
-    QTRY_COMPARE(frame.geometry(), screen);
+    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), screen, 10000);
     QVERIFY(frame.isFullScreen());
 
     runTask(service.setFullScreen(false));
-    QTRY_COMPARE(frame.geometry(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), before, 10000);
     QCOMPARE(frame.isMaximized(), maximized);
     QVERIFY(!frame.isFullScreen());
 }

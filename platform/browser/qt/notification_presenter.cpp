@@ -13,15 +13,6 @@
 namespace platform {
 namespace {
 
-ApplicationFrame *applicationWindow() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *frame = qobject_cast<ApplicationFrame *>(window))
-            return frame;
-    }
-    return nullptr;
-}
-
 void bringToFront(QWidget *window) {
     if (!window)
         return;
@@ -39,7 +30,7 @@ public:
                      ? qApp->style()->standardIcon(QStyle::SP_MessageBoxInformation)
                      : QApplication::windowIcon()) {
         connect(&m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-            bringToFront(applicationWindow());
+            bringToFront(ApplicationFrame::current());
             if (m_latest)
                 m_latest->click();
         });
@@ -63,7 +54,7 @@ void present(std::unique_ptr<QWebEngineNotification> notification) {
         tray->present(std::move(notification));
         return;
     }
-    ApplicationFrame *window = applicationWindow();
+    ApplicationFrame *window = ApplicationFrame::current();
     if (!window)
         return;
     auto *banner = new NotificationBanner(std::move(notification), window);

@@ -11,18 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace platform {
-namespace {
-
-ApplicationFrame *applicationFrame() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *frame = qobject_cast<ApplicationFrame *>(window))
-            return frame;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
@@ -36,7 +24,7 @@ QCoro::Task<> QtWindowService::ready() {
 }
 
 QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
-    ApplicationFrame *frame = applicationFrame();
+    ApplicationFrame *frame = ApplicationFrame::current();
     if (!frame)
         co_return;
     // The other state flags (maximized) stay as they were, so leaving restores them.
