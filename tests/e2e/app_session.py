@@ -123,6 +123,8 @@ class App:
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
 
     def type(self, text):
+        # Keys go to the focused window: make sure it is ours.
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
         subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
     def stop(self, sig=signal.SIGTERM):
