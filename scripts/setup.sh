@@ -9,7 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config python3
     qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
     libgl-dev libnss3-tools openssl ca-certificates
-    xvfb xauth openbox x11-utils xdotool imagemagick fonts-dejavu-core
+    xvfb xauth openbox x11-utils xdotool wmctrl imagemagick fonts-dejavu-core
     dpkg-dev file librsvg2-bin desktop-file-utils
 )
 missing=()

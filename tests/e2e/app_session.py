@@ -4,7 +4,8 @@ clicks and keys with xdotool, screenshots with ImageMagick, and the local servic
 the record of what the page did.
 
 Usage: app_session.py SCENARIO APP SERVICE SCRIPTS_DIR PORT OUTPUT_DIR
-Scenarios: start, fullscreen, permission-allow, permission-deny, startup-failure, exit-and-resume.
+Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
+exit-and-resume.
 """
 
 import os
@@ -127,8 +128,12 @@ class App:
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
         subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
-    def stop(self, sig=signal.SIGTERM):
-        self.process.send_signal(sig)
+    def stop(self, how=signal.SIGTERM):
+        """Ends the application with a signal, or with "close" as the user closes its window."""
+        if how == "close":
+            subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
+        else:
+            self.process.send_signal(how)
         status = self.process.wait(timeout=30)
         self.stderr.close()
         return status
@@ -214,6 +219,21 @@ def scenario_start(run_dir, service):
     return app
 
 
+def loading_bar_shown(shot, window):
+    """Fusion's highlight blue along the top edge of the window's inside."""
+    left, top, width, _ = window
+    return shot.count((left, top, width, 4), lambda p: p[2] > 150 and p[2] - p[0] > 80, step=1) > 20
+
+
+def scenario_loading_bar(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    # The slow page keeps loading for a few seconds: the bar runs, then goes.
+    wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
+    service.wait_report("loaded", "/test/slow")
+    wait_until("the loading bar to go", lambda: not loading_bar_shown(Screenshot("loaded"), app.geometry()))
+    return app
+
+
 def scenario_fullscreen(run_dir, service):
     app = App(run_dir / "home", root_env())
     service.wait_report("loaded", "/test/fullscreen")
@@ -294,10 +314,10 @@ def scenario_exit_and_resume(run_dir, service):
     else:
         Screenshot("not-signed-in")
         fail("signing in on the page did not work")
-    for how in (signal.SIGTERM, signal.SIGINT):
+    for how in ("close", signal.SIGTERM, signal.SIGINT):
         status = app.stop(how)
         if status != 0:
-            fail(f"the application ended with status {status} on {how.name}")
+            fail(f"the application ended with status {status} on {getattr(how, 'name', how)}")
         errors = (OUTPUT / "app.stderr").read_text()
         if "Release of profile requested" in errors:
             fail("a page outlived its profile at exit")
@@ -312,12 +332,13 @@ def scenario_exit_and_resume(run_dir, service):
 def main():
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
-        redirects = {"fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
+        redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
                      "permission-deny": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
                 "start": scenario_start,
+                "loading-bar": scenario_loading_bar,
                 "fullscreen": scenario_fullscreen,
                 "permission-allow": lambda r, s: scenario_permission(r, s, "allow"),
                 "permission-deny": lambda r, s: scenario_permission(r, s, "deny"),
