@@ -74,6 +74,9 @@ class Service:
 
     def layout(self):
         """The page's latest report of where its controls are: id -> (x, y, width, height)."""
+        self.wait_report("layout")
+        # The view may still get its final size after the page loaded; the page reports again then.
+        time.sleep(1)
         latest = self.wait_report("layout")
         rects = {}
         for item in unquote(latest).split(";"):
@@ -122,11 +125,6 @@ class App:
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
-
-    def type(self, text):
-        # Keys go to the focused window: make sure it is ours.
-        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
-        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
     def stop(self, how=signal.SIGTERM):
         """Ends the application with a signal, or with "close" as the user closes its window."""
@@ -302,18 +300,8 @@ def scenario_exit_and_resume(run_dir, service):
     app = App(home, root_env())
     service.wait_report("loaded", "/user/login")
     rects = service.layout()
-    # Typing can reach the page before its field has the focus on a loaded machine: try again then.
-    for _ in range(3):
-        time.sleep(0.5)
-        app.click_element(rects["user"])
-        time.sleep(0.3)
-        app.type("ada")
-        app.click_element(rects["sign-in"])
-        if service.wait_report("signed-in", "1", timeout=10, required=False):
-            break
-    else:
-        Screenshot("not-signed-in")
-        fail("signing in on the page did not work")
+    app.click_element(rects["demo-sign-in"])
+    service.wait_report("signed-in", "1")
     for how in ("close", signal.SIGTERM, signal.SIGINT):
         status = app.stop(how)
         if status != 0:
