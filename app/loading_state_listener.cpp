@@ -1,25 +1,16 @@
 #include "loading_state_listener.h"
 
 #include "browser/browser_view_handle.h"
+#include "toolkit/indeterminate_progress_bar.h"
 
-#include <QProgressBar>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int loadingBarHeight = 4;
-
-} // namespace
 
 LoadingStateListener::LoadingStateListener(platform::BrowserViewHandle &handle, QWidget *parent)
     : QWidget(parent)
-    , m_loadingBar(new QProgressBar(this)) {
+    , m_loadingBar(new platform::IndeterminateProgressBar(this)) {
     // The bar lies over the page's top edge; clicks there still reach the page.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_loadingBar->setRange(0, 0);
-    m_loadingBar->setTextVisible(false);
-    m_loadingBar->setFixedHeight(loadingBarHeight);
     m_loadingBar->setAccessibleName(tr("Loading"));
     m_loadingBar->hide();
     auto *layout = new QVBoxLayout(this);
@@ -34,7 +25,7 @@ bool LoadingStateListener::showsLoadingBar() const {
 }
 
 QSize LoadingStateListener::sizeHint() const {
-    return showsLoadingBar() ? QSize(0, loadingBarHeight) : QSize(0, 0);
+    return showsLoadingBar() ? QSize(0, m_loadingBar->sizeHint().height()) : QSize(0, 0);
 }
 
 void LoadingStateListener::onLoadingStateChanged(platform::LoadingState state) {

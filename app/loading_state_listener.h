@@ -4,11 +4,10 @@
 
 #include <QWidget>
 
-class QProgressBar;
-
 namespace platform {
 class BrowserViewHandle;
-}
+class IndeterminateProgressBar;
+} // namespace platform
 
 // Follows the handle's loading states from its creation on: the loading bar while the latest
 // state is loading, an empty box otherwise (also before any state arrived).
@@ -24,5 +23,5 @@ public:
 private:
     void onLoadingStateChanged(platform::LoadingState state);
 
-    QProgressBar *m_loadingBar;
+    platform::IndeterminateProgressBar *m_loadingBar;
 };

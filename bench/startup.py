@@ -11,10 +11,14 @@ every run with a fresh HOME that holds only the NSS database trusting the servic
 cache carries over. Per run it measures:
 
   load     spawn to the page's load event, as the service's request log sees it
-  PSS      proportional set size of the whole process tree one second after the load event
-  idle     CPU time of the tree over S seconds after that
+  PSS      proportional set size of the whole process tree one second after the load event (and
+           its anonymous part), and again at the end of the idle window
+  idle     CPU time of the tree over S seconds after the first PSS reading
   loading  CPU time of the tree over S seconds while a page keeps loading (loading bar shown); for
            these runs the service redirects /user/login to /test/slow
+
+It also reports how much CPU other programs used during the runs, and whether other processes
+mapped the engine's library (which lowers PSS): both skew the figures, so run it on an idle machine.
 
 Run as root, both programs get QTWEBENGINE_DISABLE_SANDBOX=1 (the engine cannot sandbox as root);
 this script sets it in their environment only, and says so.
@@ -45,7 +49,10 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 UNDER_DISPLAY = "STARTUP_BENCH_UNDER_DISPLAY"
 
 
-def fail(message):
+def fail(message, output=None):
+    if output:
+        lines = Path(output).read_text(errors="replace").splitlines()[-20:]
+        message += "; its last output:\n" + "\n".join("  " + line for line in lines)
     sys.exit(f"startup.py: {message}")
 
 
@@ -98,19 +105,34 @@ class RequestLog:
 
 
 def read_stat(pid):
-    """(ppid, CPU seconds including reaped children) of a process, or None when it is gone."""
+    """(ppid, own CPU seconds, reaped children's CPU seconds) of a process, or None when gone."""
     try:
         stat = Path(f"/proc/{pid}/stat").read_text()
     except OSError:
         return None
     # The command name may hold spaces and parentheses: fields start after the last ')'.
     fields = stat[stat.rindex(")") + 2 :].split()
-    ticks = sum(int(value) for value in fields[11:15])  # utime stime cutime cstime
-    return int(fields[1]), ticks / CLOCK_TICKS
+    own = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime stime, exited threads included
+    children = (int(fields[13]) + int(fields[14])) / CLOCK_TICKS  # cutime cstime
+    return int(fields[1]), own, children
+
+
+def thread_runtimes(pid):
+    """Nanosecond CPU time of each live thread of a process (schedstat), {} when unavailable."""
+    runtimes = {}
+    try:
+        for task in os.scandir(f"/proc/{pid}/task"):
+            try:
+                runtimes[task.name] = int(Path(task.path, "schedstat").read_text().split()[0]) / 1e9
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        pass
+    return runtimes
 
 
 def process_tree(root):
-    """The root and all its descendants that are alive: {pid: CPU seconds}."""
+    """The root and all its live descendants: {pid: (own CPU s, reaped children's CPU s)}."""
     stats = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -120,33 +142,80 @@ def process_tree(root):
     if root not in stats:
         return {}
     children = {}
-    for pid, (ppid, _) in stats.items():
+    for pid, (ppid, _, _) in stats.items():
         children.setdefault(ppid, []).append(pid)
     tree, todo = {}, [root]
     while todo:
         pid = todo.pop()
-        tree[pid] = stats[pid][1]
+        tree[pid] = stats[pid][1:]
         todo.extend(children.get(pid, []))
     return tree
 
 
-def tree_cpu(root):
-    # A helper that exits and is reaped between two readings still counts, through its parent's
-    # cutime/cstime; one started in between counts from zero.
-    return sum(process_tree(root).values())
+def cpu_snapshot(root):
+    return {pid: (own, reaped, thread_runtimes(pid)) for pid, (own, reaped) in process_tree(root).items()}
+
+
+def cpu_seconds_between(before, after):
+    """CPU time the tree used between two snapshots.
+
+    /proc/PID/stat counts in 10 ms ticks, too coarse for an idle process; the threads' nanosecond
+    counters are used where they tell the whole story: no thread ended and no child was reaped.
+    Elsewhere the ticks count, which include ended threads and, through cutime, reaped helpers.
+    """
+    total = 0.0
+    for pid, (own, reaped, threads) in after.items():
+        own0, reaped0, threads0 = before.get(pid, (0.0, 0.0, {}))
+        ticks = own + reaped - own0 - reaped0
+        if threads and threads0.keys() <= threads.keys() and reaped == reaped0:
+            precise = sum(threads.values()) - sum(threads0.values())
+            # A thread that started and ended in between is in neither reading but in the ticks,
+            # which may each be up to two ticks short of the time they stand for.
+            total += max(precise, ticks - 2 / CLOCK_TICKS)
+        else:
+            total += ticks
+    return total
+
+
+def busy_seconds():
+    """CPU time the whole machine has spent busy since boot."""
+    fields = [int(value) for value in Path("/proc/stat").read_text().split("\n", 1)[0].split()[1:9]]
+    user, nice, system, _idle, _iowait, irq, softirq, steal = fields
+    return (user + nice + system + irq + softirq + steal) / CLOCK_TICKS
+
+
+def tree_cpu_seconds(root):
+    return sum(own + reaped for own, reaped in process_tree(root).values())
 
 
 def tree_pss_mib(root):
-    total_kib = 0
+    """PSS of the tree and its anonymous part, in MiB."""
+    totals = {"Pss": 0, "Pss_Anon": 0}
     for pid in process_tree(root):
         try:
             rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
         except OSError:
             continue
-        match = re.search(r"^Pss:\s+(\d+) kB", rollup, re.MULTILINE)
-        if match:
-            total_kib += int(match.group(1))
-    return total_kib / 1024
+        for field in totals:
+            match = re.search(rf"^{field}:\s+(\d+) kB", rollup, re.MULTILINE)
+            if match:
+                totals[field] += int(match.group(1))
+    return totals["Pss"] / 1024, totals["Pss_Anon"] / 1024
+
+
+def foreign_engine_users(root):
+    """Processes outside the tree that map the engine's library. PSS splits shared pages among all
+    the processes that map them, so these make the tree's PSS look smaller."""
+    ours = set(process_tree(root))
+    count = 0
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) not in ours and int(entry) != os.getpid():
+            try:
+                if "libQt6WebEngineCore" in Path(f"/proc/{entry}/maps").read_text():
+                    count += 1
+            except OSError:
+                pass
+    return count
 
 
 def kill_tree(process):
@@ -238,6 +307,10 @@ class Bench:
         env = dict(self.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
         output = open(self.work / f"run-{self.runs}.out", "wb")
         self.log.skip_to_end()
+        # Everything this benchmark runs descends from its display script (or its shell): the rest
+        # of the machine's busy time is other work, which skews the figures.
+        ours = os.getppid()
+        busy_before, ours_before = busy_seconds(), tree_cpu_seconds(ours)
         started = time.monotonic()
         process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=output,
                                    stderr=subprocess.STDOUT, start_new_session=True)
@@ -245,18 +318,26 @@ class Bench:
         try:
             seen = self.log.wait_for(wait_line, 60, process)
             if seen is None:
-                fail(f"{Path(command[0]).name} never reached '{wait_line}' (see {output.name})")
+                fail(f"{Path(command[0]).name} never reached '{wait_line}'", output.name)
             figures = {"load": seen - started}
             time.sleep(SETTLE_SECONDS)
             if mode == "idle":
-                figures["pss"] = tree_pss_mib(process.pid)
+                figures["pss"], figures["pss_anon"] = tree_pss_mib(process.pid)
+                figures["foreign"] = foreign_engine_users(process.pid)
                 figures["processes"] = len(process_tree(process.pid))
-            before = tree_cpu(process.pid)
+            before = cpu_snapshot(process.pid)
+            window_start = time.monotonic()
             time.sleep(self.idle_seconds)
-            after = tree_cpu(process.pid)
+            after = cpu_snapshot(process.pid)
+            window = time.monotonic() - window_start
             if process.poll() is not None:
-                fail(f"{Path(command[0]).name} exited during the measurement (see {output.name})")
-            figures[mode] = (after - before) / self.idle_seconds * 100
+                fail(f"{Path(command[0]).name} exited during the measurement", output.name)
+            figures[mode] = cpu_seconds_between(before, after) / window * 100
+            others = busy_seconds() - busy_before - (tree_cpu_seconds(ours) - ours_before)
+            figures["others"] = max(0.0, others) / (time.monotonic() - started) * 100
+            if mode == "idle":
+                figures["pss_end"] = tree_pss_mib(process.pid)[0]
+                figures["foreign"] = max(figures["foreign"], foreign_engine_users(process.pid))
             figures["size"] = window_size(process.pid)
         finally:
             kill_tree(process)
@@ -288,6 +369,8 @@ def machine():
 METRICS = [
     ("load", "time to loaded page", "s", "{:.3f}"),
     ("pss", "PSS of the process tree 1 s after load", "MiB", "{:.1f}"),
+    ("pss_anon", "anonymous part of that PSS", "MiB", "{:.1f}"),
+    ("pss_end", "PSS of the process tree after the idle window", "MiB", "{:.1f}"),
     ("idle", "CPU while idle", "% of one core", "{:.2f}"),
     ("loading", "CPU while a page keeps loading", "% of one core", "{:.2f}"),
 ]
@@ -305,23 +388,23 @@ def summarize(results):
     return rows
 
 
-def report(rows, info, args, sizes):
+def report(rows, info, args, size):
     def figure(form, median, low, high):
         return f"{form.format(median)} ({form.format(low)}-{form.format(high)})"
 
+    setting = (f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; "
+               f"Qt WebEngine {info['qt']}; Xvfb, window {size}. Date: {info['date']}. "
+               f"N = {args.runs} runs of each program after one warm-up each, "
+               f"CPU windows of {args.idle_seconds:g} s.")
     print()
-    print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; Qt WebEngine {info['qt']}")
-    print(f"Date: {info['date']}; N = {args.runs} runs each (after one warm-up each), "
-          f"CPU windows {args.idle_seconds:g} s; window {sizes}")
+    print(setting)
     for title, unit, form, am, alo, ahi, fm, flo, fhi, ratio in rows:
-        print(f"{title} [{unit}]: app {figure(form, am, alo, ahi)}, floor {figure(form, fm, flo, fhi)}, "
+        print(f"  {title} [{unit}]: app {figure(form, am, alo, ahi)}, floor {figure(form, fm, flo, fhi)}, "
               f"app/floor {ratio:.2f}")
     print()
-    print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM, Qt WebEngine {info['qt']}, "
-          f"Xvfb {sizes}. Date: {info['date']}. N = {args.runs} runs each after one warm-up, "
-          f"CPU windows of {args.idle_seconds:g} s. Median (min-max).")
+    print(setting + " Median (min-max).")
     print()
-    print("| metric | app | floor | app / floor |")
+    print("| metric | app | floor | app / floor (medians) |")
     print("|---|---|---|---|")
     for title, unit, form, am, alo, ahi, fm, flo, fhi, ratio in rows:
         print(f"| {title} ({unit}) | {figure(form, am, alo, ahi)} | {figure(form, fm, flo, fhi)} "
@@ -346,13 +429,14 @@ def main():
     # One private display for the whole measurement.
     if os.environ.get(UNDER_DISPLAY) != "1":
         os.environ[UNDER_DISPLAY] = "1"
-        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable, str(Path(__file__).resolve()),
-                   *sys.argv[1:]]
+        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable,
+                   str(Path(__file__).resolve()), *sys.argv[1:]]
         os.execv(command[0], command)
 
     if os.geteuid() == 0:
         print("Running as root: the browser engine's sandbox cannot run as root, so it is turned off for "
               "both programs in this benchmark only (QTWEBENGINE_DISABLE_SANDBOX=1).")
+    load_at_start = f"{os.getloadavg()[0]:.2f}"
     work = Path(tempfile.mkdtemp(prefix="startup-bench-"))
     bench = Bench(build, work, args.idle_seconds)
     started = time.monotonic()
@@ -362,7 +446,8 @@ def main():
         results = {"app": [], "floor": []}
 
         def progress(name, figures):
-            shown = ", ".join(f"{k} {v:.3f}" for k, v in figures.items() if k != "size")
+            shown = ", ".join(f"{k} {v:.3f}" if isinstance(v, float) else f"{k} {v}"
+                              for k, v in figures.items() if k != "size")
             print(f"  {name:5} {shown}", flush=True)
 
         bench.start_service()
@@ -372,7 +457,9 @@ def main():
         size = warm["size"]
         floor_command = [str(floor), START_URL] + ([str(size[0]), str(size[1])] if size else [])
         warm_floor = bench.run(floor_command, LOADED_LINE, "idle")
-        sizes = f"app {size}, floor {warm_floor['size']}"
+        if not size or warm_floor["size"] != size:
+            print(f"warning: the windows differ: app {size}, floor {warm_floor['size']}", flush=True)
+        size_text = f"{size[0]}x{size[1]}" if size else "of unknown size"
         for _ in range(args.runs):
             for name, command in (("app", [str(app)]), ("floor", floor_command)):
                 figures = bench.run(command, LOADED_LINE, "idle")
@@ -393,8 +480,20 @@ def main():
         bench.stop_service()
         shutil.rmtree(work, ignore_errors=True)
 
-    report(summarize(results), machine(), args, sizes)
-    print(f"\n(The benchmark took {time.monotonic() - started:.0f} s.)")
+    report(summarize(results), machine(), args, size_text)
+    others = [figures["others"] for runs in results.values() for figures in runs]
+    print(f"\nCPU used by other programs during the runs: median {statistics.median(others):.1f} %, "
+          f"at most {max(others):.1f} % of one core.")
+    if max(others) > 10:
+        print("Warning: other work ran on the machine during the benchmark; the figures are skewed. "
+              "Run it again on an idle machine.")
+    shared = sum(1 for runs in results.values() for figures in runs if figures.get("foreign"))
+    if shared:
+        print(f"\nWarning: in {shared} runs other processes mapped the engine's library, which lowers "
+              "the PSS figures (its pages are shared with them); the anonymous part is not affected.")
+    # Other work on the machine skews every figure: the load average tells whether there was any.
+    print(f"\n(The benchmark took {time.monotonic() - started:.0f} s; load average at its start "
+          f"{load_at_start}, at its end {os.getloadavg()[0]:.2f}.)")
 
 
 if __name__ == "__main__":
