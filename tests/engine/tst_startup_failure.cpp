@@ -28,13 +28,12 @@ private Q_SLOTS:
     void helperThatCannotRunShowsTheDialog();
 };
 
-void TestStartupFailure::helperThatCannotRunShowsTheDialog()
-{
+void TestStartupFailure::helperThatCannotRunShowsTheDialog() {
     const QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     QVERIFY(QFileInfo::exists(helper));
     platform::NavigatorKey key;
-    auto *screen = new ExampleBrowser(
-        {[] { return std::make_shared<platform::QtBrowserViewHandle>(); }, std::make_shared<IdleWindowService>()});
+    auto *screen = new ExampleBrowser({[] { return std::make_shared<platform::QtBrowserViewHandle>(); },
+                                       std::make_shared<IdleWindowService>()});
     platform::ApplicationFrame frame(new platform::Navigator(key, screen));
     frame.show();
 
