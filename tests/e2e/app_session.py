@@ -209,9 +209,21 @@ def loading_bar_shown(shot, window):
 
 def scenario_loading_bar(run_dir, service):
     app = App(run_dir / "home", root_env())
-    # The slow page keeps loading for a few seconds: the bar runs, then goes.
+    # The page keeps loading for a few seconds: the bar runs, then goes.
     wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
-    service.wait_report("loaded", "/test/slow")
+    # A press on the bar reaches the page below it.
+    width = app.geometry()[2]
+    app.click(width // 2, 1)
+    service.wait_report("press", f"{width // 2},1")
+    # A dialog's barrier covers the bar too.
+    rects = service.layout()
+    app.click_element(rects["notifications"])
+    wait_until("the permission prompt", lambda: Screenshot("prompt-while-loading").dialog_card(app.geometry()))
+    if loading_bar_shown(Screenshot("prompt-while-loading"), app.geometry()):
+        fail("the loading bar shows above the prompt's barrier")
+    app.key("Escape")
+    wait_until("the loading bar after the prompt", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
+    service.wait_report("loaded", "/test/loading-clicks", timeout=60)
     wait_until("the loading bar to go", lambda: not loading_bar_shown(Screenshot("loaded"), app.geometry()))
     return app
 
@@ -304,7 +316,7 @@ def scenario_exit_and_resume(run_dir, service):
 def main():
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
-        redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
+        redirects = {"loading-bar": "/test/loading-clicks?seconds=15", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
                      "permission-deny": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
