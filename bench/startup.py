@@ -54,7 +54,7 @@ def fail(message, output=None):
     if output:
         lines = Path(output).read_text(errors="replace").splitlines()[-20:]
         message += "; its last output:\n" + "\n".join("  " + line for line in lines)
-    sys.exit(f"startup.py: {message}")
+    sys.exit(f"{Path(sys.argv[0]).name}: {message}")
 
 
 class RequestLog:
@@ -258,6 +258,16 @@ def window_size(pid):
     return best
 
 
+def run_under_display(script):
+    """Runs `script` again on one private Xvfb + openbox for the whole measurement, unless it already
+    runs there."""
+    if os.environ.get(UNDER_DISPLAY) != "1":
+        os.environ[UNDER_DISPLAY] = "1"
+        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable,
+                   str(Path(script).resolve()), *sys.argv[1:]]
+        os.execv(command[0], command)
+
+
 def service_port(build):
     """The port of the local service that the app in `build` presents."""
     cache = build / "CMakeCache.txt"
@@ -427,12 +437,7 @@ def main():
         if not os.access(program, os.X_OK):
             fail(f"{program} not found; build the project first")
 
-    # One private display for the whole measurement.
-    if os.environ.get(UNDER_DISPLAY) != "1":
-        os.environ[UNDER_DISPLAY] = "1"
-        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable,
-                   str(Path(__file__).resolve()), *sys.argv[1:]]
-        os.execv(command[0], command)
+    run_under_display(__file__)
 
     if os.geteuid() == 0:
         print("Running as root: the browser engine's sandbox cannot run as root, so it is turned off for "
