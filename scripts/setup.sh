@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
     libgl-dev libnss3-tools openssl ca-certificates
     xvfb xauth openbox x11-utils xdotool wmctrl imagemagick fonts-dejavu-core
-    dpkg-dev file librsvg2-bin desktop-file-utils
+    dpkg-dev file librsvg2-bin desktop-file-utils binutils-mingw-w64-x86-64 nsis
 )
 missing=()
 for package in "${packages[@]}"; do
