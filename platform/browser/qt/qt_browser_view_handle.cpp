@@ -1,9 +1,9 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
-#include "browser/platform_error.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
+#include "errors/platform_error.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -81,7 +81,7 @@ bool QtBrowserViewHandle::instanceReady() const {
     if (m_released)
         return false;
     if (!m_initialized)
-        throw PlatformError(u"not-started"_s, u"The browser was used before it was started."_s);
+        throw PlatformError(errors::notStarted, u"The browser was used before it was started."_s);
     return true;
 }
 
@@ -93,7 +93,7 @@ QCoro::Task<> QtBrowserViewHandle::setBackgroundColor(QRgb color) {
 
 QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
     if (code < 0 || code > 2) {
-        throw PlatformError(u"invalid-popup-window-policy"_s,
+        throw PlatformError(errors::invalidPopupWindowPolicy,
                             u"Pop-up window policy %1 is not one of 0, 1 or 2."_s.arg(code));
     }
     if (!instanceReady())
@@ -104,7 +104,7 @@ QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
 QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        throw PlatformError(u"invalid-address"_s, u"\"%1\" is not a valid web address."_s.arg(address));
+        throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
     m_page->load(url);
