@@ -63,7 +63,6 @@ void QtBrowserViewHandle::createInstance() {
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
-    presentNotifications(m_profile);
 
     m_page = new QWebEnginePage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
@@ -75,6 +74,8 @@ void QtBrowserViewHandle::createInstance() {
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
+    // Owned by the profile; banners go into whichever window holds the view when they come.
+    new NotificationPresenter(m_profile, m_view);
 }
 
 bool QtBrowserViewHandle::instanceReady() const {

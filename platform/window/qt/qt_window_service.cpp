@@ -1,7 +1,6 @@
 #include "window/qt/qt_window_service.h"
 
 #include "errors/platform_error.h"
-#include "toolkit/application_frame.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -24,14 +23,13 @@ QCoro::Task<> QtWindowService::ready() {
 }
 
 QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
-    ApplicationFrame *frame = ApplicationFrame::current();
-    if (!frame)
+    if (!m_window)
         co_return;
     // The other state flags (maximized) stay as they were, so leaving restores them.
-    const Qt::WindowStates state = frame->windowState();
+    const Qt::WindowStates state = m_window->windowState();
     const Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
     if (wanted != state)
-        frame->setWindowState(wanted);
+        m_window->setWindowState(wanted);
     co_return;
 }
 
