@@ -13,6 +13,8 @@ struct ErrorCode {
 
 namespace errors {
 
+// Before the toolkit starts.
+inline constexpr ErrorCode noDisplay{u"no-display", u"no display could be opened to show the window on"};
 // The window service's ready call.
 inline constexpr ErrorCode toolkitNotReady{u"toolkit-not-ready",
                                            u"the window service was asked before the toolkit started"};
@@ -32,9 +34,15 @@ inline constexpr ErrorCode invalidPopupWindowPolicy{u"invalid-popup-window-polic
 inline constexpr ErrorCode notStarted{u"not-started", u"the browser was used before it was started"};
 
 // Every code above; README.md's troubleshooting tables have a row for each (tests/errors/).
-inline constexpr std::array all{
-    toolkitNotReady,    noScreen,       helperProcessMissing,     helperProcessNotExecutable,
-    sandboxUnavailable, invalidAddress, invalidPopupWindowPolicy, notStarted};
+inline constexpr std::array all{noDisplay,
+                                toolkitNotReady,
+                                noScreen,
+                                helperProcessMissing,
+                                helperProcessNotExecutable,
+                                sandboxUnavailable,
+                                invalidAddress,
+                                invalidPopupWindowPolicy,
+                                notStarted};
 
 } // namespace errors
 } // namespace platform
