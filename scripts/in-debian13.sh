@@ -139,8 +139,10 @@ if [ ! -d "$root" ]; then
         chmod 755 "$work" # it becomes the root's /, which every user must be able to enter
         echo "Making the Debian 13 root in $root (${#packages[@]} packages; once per package list)"
         start=$(date +%s)
-        # mmdebstrap mounts /proc, /sys and /dev in the root while it works: keep them in a namespace.
-        unshare --mount --propagation private -- mmdebstrap "${recipe[@]}" "$suite" "$work" "${mirrors[@]}" || {
+        # mmdebstrap mounts /proc, /sys and /dev in the root while it works: keep those in a mount
+        # namespace, and its processes in a PID namespace that ends, all of them, when this script does.
+        setpriv --pdeathsig KILL -- unshare --mount --propagation private --pid --fork --kill-child -- \
+            mmdebstrap "${recipe[@]}" "$suite" "$work" "${mirrors[@]}" || {
             remove_tree "$work"
             fail "mmdebstrap could not make the root"
         }
