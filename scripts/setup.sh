@@ -12,7 +12,7 @@ packages_for() {
     local packages=(
         cmake ninja-build g++ python3
         qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
-        libgl-dev libnss3-tools openssl ca-certificates
+        libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
         xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
         dpkg-dev file librsvg2-bin desktop-file-utils
     )
