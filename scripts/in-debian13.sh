@@ -111,7 +111,7 @@ hooks=(
 recipe=(--variant=apt --dpkgopt=force-unsafe-io "--include=$(IFS=,; echo "${packages[*]}")" "${hooks[@]}")
 key=$(printf '%s\n' "$suite" "${recipe[@]}" | sha256sum | cut -c1-16)
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/service-window
+cache=${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/service-window
 root=$cache/debian13-$key
 mkdir -p "$cache"
 
