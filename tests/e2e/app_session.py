@@ -31,10 +31,12 @@ def fail(message):
 
 
 def wait_until(what, predicate, timeout=30.0, required=True):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    start = time.monotonic()
+    while time.monotonic() < start + timeout:
         value = predicate()
         if value:
+            # How long each step took, for reading a failed or slow run.
+            print(f"{what}: {time.monotonic() - start:.1f} s", flush=True)
             return value
         time.sleep(0.1)
     if required:
@@ -293,15 +295,19 @@ def scenario_exit_and_resume(run_dir, service):
         errors = (OUTPUT / "app.stderr").read_text()
         if "Release of profile requested" in errors:
             fail("a page outlived its profile at exit")
-        before = len(service.reports("signed-in"))
+        loads, sign_ins = len(service.reports("loaded")), len(service.reports("signed-in"))
         app = App(home, root_env())
-        # The cookie was written at exit: the second start is still signed in.
-        service.wait_report("signed-in", "1", after=before)
+        service.wait_report("loaded", after=loads)
+        # The cookie was written at exit: the page the next start loads is signed in.
+        if len(service.reports("signed-in")) == sign_ins:
+            fail(f"the next start after {getattr(how, 'name', how)} loaded the page signed out")
     Screenshot("signed-in-again")
     return app
 
 
 def main():
+    # What the applications of this run print, and only of this run.
+    (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
