@@ -30,13 +30,14 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, predicate, timeout=30.0, required=True):
+def wait_until(what, predicate, timeout=30.0, required=True, quiet=False):
     start = time.monotonic()
     while time.monotonic() < start + timeout:
         value = predicate()
         if value:
             # How long each step took, for reading a failed or slow run.
-            print(f"{what}: {time.monotonic() - start:.1f} s", flush=True)
+            if not quiet:
+                print(f"{what}: {time.monotonic() - start:.1f} s", flush=True)
             return value
         time.sleep(0.1)
     if required:
@@ -83,20 +84,30 @@ class App:
         self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
                                         stderr=self.stderr)
         App.running.append(self.process)
-        self.window = wait_until("the application's window", self.find_window)
+        wait_until("the application's window", self.find_window)
 
     def find_window(self):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
                                capture_output=True, text=True).stdout.split()
         return found[-1] if found else None
 
+    @property
+    def window(self):
+        """The window on screen now: Qt may replace its native window while the engine's view joins it."""
+        return wait_until("the application's window", self.find_window, quiet=True)
+
     def geometry(self):
         """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
+        return wait_until("the window's geometry", self.current_geometry, quiet=True)
+
+    def current_geometry(self):
         out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
             values[name] = value.strip()
+        if "Absolute upper-left X" not in values:
+            return None  # replaced since it was found
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
