@@ -1,6 +1,6 @@
 #include "browser/browser_view.h"
-#include "browser/platform_error.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "errors/platform_error.h"
 #include "local_service.h"
 #include "run_task.h"
 #include "toolkit/application_frame.h"
@@ -155,6 +155,7 @@ void TestQtBrowserViewHandle::pageFullScreenMovesTheWindowAndEscapeLeaves() {
     ShownHandle shown;
     shown.show();
     platform::QtWindowService windowService;
+    windowService.setWindow(shown.frame);
     QObject::connect(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged, &shown.handle,
                      [&](bool on) { runTask(windowService.setFullScreen(on)); });
     QSignalSpy fullScreen(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged);
