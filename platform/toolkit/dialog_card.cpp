@@ -19,6 +19,11 @@ constexpr int titleGap = 16;
 constexpr int lineGap = 4;
 constexpr int actionsGap = 24;
 constexpr int actionSpacing = 8;
+constexpr int minimumCardWidth = 280;
+constexpr int maximumCardWidth = 560;
+// Space kept between the card and the edges of the area it is centred in.
+constexpr int horizontalMargin = 40;
+constexpr int verticalMargin = 24;
 
 QAccessibleInterface *accessibleCard(const QString &className, QObject *object) {
     if (className == QLatin1String(DialogCard::staticMetaObject.className()) && object &&
@@ -75,6 +80,7 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
             QLabel *label = plainLabel(line, this);
             label->setObjectName(u"dialogContent"_s);
             lines->addWidget(label);
+            m_lines.append(label);
         }
         layout->addLayout(lines);
     }
@@ -104,6 +110,34 @@ QWidget *DialogCard::firstFocus() {
     if (!m_buttons.isEmpty())
         return m_buttons.constFirst();
     return this;
+}
+
+void DialogCard::setContent(const QStringList &content) {
+    for (qsizetype i = 0; i < qMin(content.size(), m_lines.size()); ++i)
+        m_lines.at(i)->setText(content.at(i));
+    setAccessibleDescription(content.join(u'\n'));
+}
+
+void DialogCard::centreIn(const QSize &area) {
+    const int available = qMax(0, area.width() - 2 * horizontalMargin);
+    const int preferred = qBound(minimumCardWidth, sizeHint().width(), maximumCardWidth);
+    const int cardWidth = qMin(preferred, available);
+    const int cardHeight = hasHeightForWidth() ? heightForWidth(cardWidth) : sizeHint().height();
+    // A card taller than the area starts at the top margin rather than above the edge.
+    const int top = qMax(verticalMargin, (area.height() - cardHeight) / 2);
+    setGeometry((area.width() - cardWidth) / 2, top, cardWidth, cardHeight);
+}
+
+void DialogCard::paintShadow(QPainter &painter, const QRectF &geometry) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int spread = 1; spread <= 4; ++spread) {
+        painter.setBrush(QColor(0, 0, 0, 24));
+        painter.drawRoundedRect(geometry.adjusted(-spread, -spread + 2, spread, spread + 2),
+                                cornerRadius + spread, cornerRadius + spread);
+    }
+    painter.restore();
 }
 
 void DialogCard::paintEvent(QPaintEvent *) {

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace platform {
@@ -22,6 +24,12 @@ public:
 
     // Where focus goes when the dialog appears: its first action, or the card when it has none.
     QWidget *firstFocus();
+    // New texts for the content lines, as many as it was made with; focus and presses stay.
+    void setContent(const QStringList &content);
+    // Takes its width and height within `area`, centred.
+    void centreIn(const QSize &area);
+    // The soft shadow under a card at `geometry`, which lifts it off what is below.
+    static void paintShadow(QPainter &painter, const QRectF &geometry);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,6 +37,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QList<QLabel *> m_lines;
     QList<QPushButton *> m_buttons;
     QElapsedTimer m_shown;
 };
