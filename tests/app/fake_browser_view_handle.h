@@ -55,6 +55,8 @@ public:
         co_return;
     }
     bool isInitialized() const override { return m_initialized; }
+    void reload() override { m_log << u"reload"_s; }
+    void reloadBypassingCache() override { m_log << u"reload bypassing cache"_s; }
     QCoro::Task<> release() override {
         m_log << u"release"_s;
         co_return;

@@ -2,8 +2,10 @@
 
 #include "browser/platform_error.h"
 #include "browser/qt/engine_preflight.h"
+#include "browser/qt/engine_reports.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/responsiveness_probe.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -40,7 +42,9 @@ QColor blendOver(QRgb color, const QColor &behind) {
 } // namespace
 
 QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
-    : BrowserViewHandle(parent) {}
+    : BrowserViewHandle(parent) {
+    connect(&m_reachability, &NetworkReachability::returned, this, &BrowserViewHandle::networkReturned);
+}
 
 QtBrowserViewHandle::~QtBrowserViewHandle() {
     releaseNow();
@@ -71,7 +75,18 @@ void QtBrowserViewHandle::createInstance() {
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &QtBrowserViewHandle::onFullScreenRequested);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &QtBrowserViewHandle::onNewWindowRequested);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                onRendererEnded(rendererEndOf(status, exitCode));
+            });
     m_permissions = new PagePermissions(m_page);
+    m_probe = new ResponsivenessProbe(m_page);
+    connect(m_probe, &ResponsivenessProbe::responsivenessChanged, this, [this](bool responsive) {
+        if (!m_released)
+            Q_EMIT responsivenessChanged(responsive);
+    });
+    // A question put to the renderer before it was swapped for another is never answered.
+    connect(m_page, &QWebEnginePage::renderProcessPidChanged, m_probe, &ResponsivenessProbe::restart);
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
@@ -110,6 +125,41 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     m_page->load(url);
 }
 
+void QtBrowserViewHandle::reload() {
+    reloadPage(false);
+}
+
+void QtBrowserViewHandle::reloadBypassingCache() {
+    reloadPage(true);
+}
+
+void QtBrowserViewHandle::reloadPage(bool bypassingCache) {
+    if (m_released || !m_initialized)
+        return;
+    if (!m_probe->isResponsive()) {
+        replaceRenderer();
+        return;
+    }
+    // The engine reloads its error page's address and a page whose renderer ended, too.
+    m_page->triggerAction(bypassingCache ? QWebEnginePage::ReloadAndBypassCache : QWebEnginePage::Reload);
+}
+
+void QtBrowserViewHandle::replaceRenderer() {
+    // A stuck renderer cannot be asked to reload. The engine drops a hidden page's contents, and with
+    // them a renderer nothing else uses, and loads the address again in a new renderer when the page
+    // is active again. The page object, its profile and so the session stay.
+    Q_EMIT pageGone();
+    const bool shown = m_view->isVisible();
+    m_view->hide();
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    const bool replaced = m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+    if (shown)
+        m_view->show();
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!replaced)
+        m_page->triggerAction(QWebEnginePage::Reload);
+}
+
 QCoro::Task<> QtBrowserViewHandle::release() {
     releaseNow();
     co_return;
@@ -128,6 +178,7 @@ void QtBrowserViewHandle::releaseNow() {
     delete m_page;
     m_page = nullptr;
     m_permissions = nullptr;
+    m_probe = nullptr;
     delete m_profile;
     m_profile = nullptr;
 }
@@ -143,9 +194,24 @@ QWidget *QtBrowserViewHandle::view() const {
 }
 
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
-    Q_EMIT loadingStateChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-                                   ? LoadingState::Loading
-                                   : LoadingState::NavigationCompleted);
+    // A new document is on its way; a question put to the old one may go unanswered.
+    m_probe->restart();
+    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    Q_EMIT loadingStateChanged(started ? LoadingState::Loading : LoadingState::NavigationCompleted);
+    if (started)
+        return;
+    const LoadResult result = loadResultOf(info);
+    if (result.outcome == LoadResult::Outcome::Unreachable)
+        m_reachability.watch();
+    Q_EMIT loadFinished(result);
+}
+
+void QtBrowserViewHandle::onRendererEnded(const RendererEnd &end) {
+    if (m_released)
+        return;
+    m_probe->suspend();
+    Q_EMIT pageGone();
+    Q_EMIT rendererEnded(end);
 }
 
 void QtBrowserViewHandle::onFullScreenRequested(QWebEngineFullScreenRequest request) {

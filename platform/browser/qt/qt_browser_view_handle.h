@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "browser/qt/network_reachability.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,8 @@ class QWebEngineView;
 
 namespace platform {
 class PagePermissions;
-}
+class ResponsivenessProbe;
+} // namespace platform
 
 namespace platform {
 
@@ -31,6 +33,8 @@ public:
     QCoro::Task<> setPopupWindowPolicy(int code) override;
     QCoro::Task<> loadUrl(QString address) override;
     bool isInitialized() const override { return m_initialized; }
+    void reload() override;
+    void reloadBypassingCache() override;
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
     QWidget *view() const override;
@@ -49,6 +53,9 @@ private:
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onRendererEnded(const RendererEnd &end);
+    void reloadPage(bool bypassingCache);
+    void replaceRenderer();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
@@ -61,6 +68,8 @@ private:
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
+    ResponsivenessProbe *m_probe = nullptr;
+    NetworkReachability m_reachability;
 };
 
 } // namespace platform
