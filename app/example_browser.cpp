@@ -5,7 +5,10 @@
 #include "browser/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_recovery.h"
 #include "permission_prompt.h"
+#include "recovery_cards.h"
+#include "reload_keys.h"
 #include "start_address.h"
 #include "startup_failure.h"
 #include "toolkit/layer_stack.h"
@@ -39,8 +42,10 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     : QWidget(parent)
     , m_handle(services.makeBrowserViewHandle())
     , m_windowService(std::move(services.windowService))
+    , m_recovery(new PageRecovery(*m_handle, std::make_unique<SystemRecoveryClock>(), this))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
+    addReloadKeys(this, *m_handle);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_placeholder->setParent(this);
     m_placeholder->hide();
@@ -95,7 +100,7 @@ ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool
     QWidget *context = navigatorKey().currentContext();
     if (!context)
         co_return platform::PermissionDecision::None;
-    co_return co_await showPermissionPrompt(context, kind);
+    co_return co_await showPermissionPrompt(context, kind, m_handle.get());
 }
 
 void ExampleBrowser::markNeedsBuild() {
@@ -133,7 +138,8 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new platform::LayerStack({browserView, new LoadingStateListener(*m_handle)}, this);
+        m_viewStack = new platform::LayerStack(
+            {browserView, new RecoveryCards(*m_recovery), new LoadingStateListener(*m_handle)}, this);
     }
     return m_viewStack;
 }

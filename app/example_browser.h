@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+class PageRecovery;
 class QLabel;
 class QVBoxLayout;
 
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<platform::BrowserViewHandle> m_handle;
     QList<QMetaObject::Connection> m_subscriptions;
     std::shared_ptr<platform::WindowService> m_windowService;
+    PageRecovery *m_recovery;
     bool m_attached = false;
     bool m_buildScheduled = false;
     QVBoxLayout *m_body;

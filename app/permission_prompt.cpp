@@ -1,5 +1,7 @@
 #include "permission_prompt.h"
 
+#include "browser/browser_view_handle.h"
+#include "toolkit/close_dialog.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 
@@ -21,9 +23,12 @@ platform::DialogAction answer(const QString &label, PermissionDecision decision,
 
 } // namespace
 
-QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind) {
+QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
+                                                     const platform::BrowserViewHandle *page) {
     const QString text = u"WebView has requested permission '"_s + platform::toString(kind) + u"'"_s;
-    auto builder = [text](QWidget *dialogContext) {
+    auto builder = [text, page](QWidget *dialogContext) {
+        if (page)
+            platform::closeDialogOn(dialogContext, page, &platform::BrowserViewHandle::pageGone);
         return platform::AlertDialog{
             u"WebView permission requested"_s,
             {text},
