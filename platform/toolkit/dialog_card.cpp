@@ -19,7 +19,6 @@ constexpr int titleGap = 16;
 constexpr int lineGap = 4;
 constexpr int actionsGap = 24;
 constexpr int actionSpacing = 8;
-constexpr int minimumCardWidth = 280;
 constexpr int maximumCardWidth = 560;
 // Space kept between the card and the edges of the area it is centred in.
 constexpr int horizontalMargin = 40;
@@ -118,9 +117,9 @@ void DialogCard::setContent(const QStringList &content) {
     setAccessibleDescription(content.join(u'\n'));
 }
 
-void DialogCard::centreIn(const QSize &area) {
+void DialogCard::centreIn(const QSize &area, int leastWidth) {
     const int available = qMax(0, area.width() - 2 * horizontalMargin);
-    const int preferred = qBound(minimumCardWidth, sizeHint().width(), maximumCardWidth);
+    const int preferred = qBound(leastWidth, sizeHint().width(), maximumCardWidth);
     const int cardWidth = qMin(preferred, available);
     const int cardHeight = hasHeightForWidth() ? heightForWidth(cardWidth) : sizeHint().height();
     // A card taller than the area starts at the top margin rather than above the edge.

@@ -26,8 +26,9 @@ public:
     QWidget *firstFocus();
     // New texts for the content lines, as many as it was made with; focus and presses stay.
     void setContent(const QStringList &content);
-    // Takes its width and height within `area`, centred.
-    void centreIn(const QSize &area);
+    // Takes its width and height within `area`, centred, and at least `leastWidth` wide where the area
+    // allows.
+    void centreIn(const QSize &area, int leastWidth = 280);
     // The soft shadow under a card at `geometry`, which lifts it off what is below.
     static void paintShadow(QPainter &painter, const QRectF &geometry);
 

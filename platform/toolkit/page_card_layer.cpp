@@ -15,6 +15,8 @@ namespace {
 // As dark as a dialog's barrier: over the page, or over the window's own background where the page is
 // not to be seen.
 constexpr QColor barrier(0, 0, 0, 138);
+// Wider than a question's dialog: the card stands in for the page, and a host name fits its title.
+constexpr int leastCardWidth = 420;
 
 } // namespace
 
@@ -57,7 +59,7 @@ void PageCardLayer::hideCard() {
 
 void PageCardLayer::placeCard() {
     if (m_card)
-        m_card->centreIn(size());
+        m_card->centreIn(size(), leastCardWidth);
     update();
 }
 
