@@ -5,7 +5,7 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume, recovery, not-responding, untrusted-certificate.
+exit-and-resume, recovery, prompt-on-crash, not-responding, untrusted-certificate.
 """
 
 import os
@@ -402,6 +402,21 @@ def scenario_recovery(run_dir, service):
     return app
 
 
+def scenario_prompt_on_crash(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/permissions")
+    rects = service.layout()
+    time.sleep(0.5)
+    app.click_element(rects["notifications"])
+    card_shown("prompt", app, 2)
+    # The prompt goes with its page, which comes back by itself.
+    before = len(service.reports("loaded"))
+    app.kill_renderers()
+    service.wait_report("loaded", "/test/permissions", after=before)
+    card_gone("reloaded", app)
+    return app
+
+
 def scenario_not_responding(run_dir, service):
     app = App(run_dir / "home", root_env())
     service.wait_report("hang", "1")
@@ -435,7 +450,8 @@ def main():
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
-                     "permission-deny": "/test/permissions", "not-responding": "/test/hang?after=500"}
+                     "permission-deny": "/test/permissions", "not-responding": "/test/hang?after=500",
+                     "prompt-on-crash": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -447,6 +463,7 @@ def main():
                 "startup-failure": scenario_startup_failure,
                 "exit-and-resume": scenario_exit_and_resume,
                 "recovery": scenario_recovery,
+                "prompt-on-crash": scenario_prompt_on_crash,
                 "not-responding": scenario_not_responding,
                 "untrusted-certificate": scenario_untrusted_certificate,
             }
