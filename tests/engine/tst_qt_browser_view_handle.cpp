@@ -1,4 +1,4 @@
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 #include "local_service.h"
 #include "shown_handle.h"
 #include "window/qt/qt_window_service.h"
@@ -102,6 +102,7 @@ void TestQtBrowserViewHandle::pageFullScreenMovesTheWindowAndEscapeLeaves() {
     ShownHandle shown;
     shown.show();
     platform::QtWindowService windowService;
+    windowService.setWindow(shown.frame);
     QObject::connect(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged, &shown.handle,
                      [&](bool on) { runTask(windowService.setFullScreen(on)); });
     QSignalSpy fullScreen(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged);
