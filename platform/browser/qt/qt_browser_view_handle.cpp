@@ -195,6 +195,9 @@ QWidget *QtBrowserViewHandle::view() const {
 }
 
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
+    // Nothing is reported once released, also while the page goes.
+    if (m_released)
+        return;
     // A new document is on its way; a question put to the old one may go unanswered.
     m_probe->restart();
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
