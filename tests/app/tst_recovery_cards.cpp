@@ -28,14 +28,6 @@ struct CardScreen : Screen {
     QWidget *page() const { return handle->view(); }
     RecoveryCards *cards() const { return screen->findChild<RecoveryCards *>(); }
     platform::DialogCard *card() const { return cards() && cards()->isVisible() ? cards()->card() : nullptr; }
-    QStringList cardTexts() const {
-        QStringList texts;
-        for (auto *label : card()->findChildren<QLabel *>())
-            texts << label->text();
-        for (auto *button : card()->findChildren<QPushButton *>())
-            texts << u"["_s + button->text() + u"]"_s;
-        return texts;
-    }
     QPushButton *button(const QString &label) const {
         for (auto *button : card()->findChildren<QPushButton *>()) {
             if (button->text() == label)
@@ -121,7 +113,7 @@ void TestRecoveryCards::cardCoversThePageWithFocusOnItsMainAction() {
     QVERIFY(!s.card());
     s.bringTrouble(trouble);
     QVERIFY(s.card());
-    QCOMPARE(s.cardTexts(), texts);
+    QCOMPARE(cardTexts(s.card()), texts);
     QCOMPARE(s.card()->accessibleName(), texts.first());
     QCOMPARE(s.cards()->cover(), cover);
     QCOMPARE(s.cards()->geometry(), QRect(QPoint(0, 0), s.screen->size()));
@@ -169,11 +161,11 @@ void TestRecoveryCards::countdownChangesInPlace() {
     s.bringTrouble(u"unreachable"_s);
     const QPointer<platform::DialogCard> card = s.card();
     QTRY_VERIFY(s.button(u"Try now"_s)->hasFocus());
-    QTRY_COMPARE_WITH_TIMEOUT(s.cardTexts().at(2), u"Trying again in 1 s"_s, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(cardTexts(s.card()).at(2), u"Trying again in 1 s"_s, 3000);
     QCOMPARE(s.card(), card.data());
     QVERIFY(s.button(u"Try now"_s)->hasFocus());
     QTRY_COMPARE_WITH_TIMEOUT(s.log.count(u"reload"_s), 1, 3000);
-    QCOMPARE(s.cardTexts().at(2), u"Trying again now…"_s);
+    QCOMPARE(cardTexts(s.card()).at(2), u"Trying again now…"_s);
 }
 
 void TestRecoveryCards::reloadKeys_data() {
