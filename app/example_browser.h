@@ -13,8 +13,8 @@ class QLabel;
 class QVBoxLayout;
 
 // The application's one screen: starts the browser, shows "Not Initialized" until it is ready and
-// then the page under the loading bar, and follows the page into and out of full screen.
-// Destroying it is its removal: subscriptions are cancelled and the handle released.
+// then the page under the loading bar and page recovery's cards, and follows the page into and out
+// of full screen. Destroying it is its removal: subscriptions are cancelled and the handle released.
 class ExampleBrowser final : public QWidget {
     Q_OBJECT
 
