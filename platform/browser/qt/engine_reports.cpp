@@ -121,12 +121,15 @@ LoadResult loadResultOf(const QWebEngineLoadingInfo &info) {
     return result;
 }
 
-RendererEnd rendererEndOf(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+std::optional<RendererEnd> rendererEndOf(QWebEnginePage::RenderProcessTerminationStatus status,
+                                         int exitCode) {
     RendererEnd end;
     end.status = QString::fromLatin1(
         QMetaEnum::fromType<QWebEnginePage::RenderProcessTerminationStatus>().valueToKey(status));
     end.exitCode = exitCode;
     switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        return std::nullopt;
     case QWebEnginePage::CrashedTerminationStatus:
         end.reason = u"The page crashed."_s;
         break;
@@ -135,9 +138,6 @@ RendererEnd rendererEndOf(QWebEnginePage::RenderProcessTerminationStatus status,
         break;
     case QWebEnginePage::AbnormalTerminationStatus:
         end.reason = u"The page ended unexpectedly (exit code %1)."_s.arg(exitCode);
-        break;
-    case QWebEnginePage::NormalTerminationStatus:
-        end.reason = u"The page's process ended."_s;
         break;
     }
     return end;

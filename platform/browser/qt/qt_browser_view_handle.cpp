@@ -76,7 +76,8 @@ void QtBrowserViewHandle::createInstance() {
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &QtBrowserViewHandle::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                onRendererEnded(rendererEndOf(status, exitCode));
+                if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
+                    onRendererEnded(*end);
             });
     m_permissions = new PagePermissions(m_page);
     m_probe = new ResponsivenessProbe(m_page);
