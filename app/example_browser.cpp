@@ -5,6 +5,7 @@
 #include "browser/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_dialogs.h"
 #include "permission_prompt.h"
 #include "start_address.h"
 #include "startup_failure.h"
@@ -71,6 +72,7 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
     try {
         co_await handle->start();
         if (self) {
+            presentPageDialogs(handle, self);
             self->m_subscriptions.append(
                 connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
                         [windowService](bool fullScreen) {
@@ -95,7 +97,7 @@ ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool
     QWidget *context = navigatorKey().currentContext();
     if (!context)
         co_return platform::PermissionDecision::None;
-    co_return co_await showPermissionPrompt(context, kind);
+    co_return co_await showPermissionPrompt(context, kind, m_handle.get());
 }
 
 void ExampleBrowser::markNeedsBuild() {

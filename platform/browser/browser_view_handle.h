@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/loading_state.h"
+#include "browser/page_dialogs.h"
 #include "browser/permission.h"
 
 #include <QCoro/QCoroTask>
@@ -35,6 +36,12 @@ public:
 
     // Called for every permission request of the page from now on.
     virtual void setPermissionCallback(PermissionCallback callback) = 0;
+    // Called for the page's own dialogs, sign-in requests and certificate choices from now on.
+    virtual void setPageDialogCallbacks(PageDialogCallbacks callbacks) = 0;
+
+    // Runs the page's beforeunload handler: true when the page may be closed (it did not ask, the
+    // user chose to leave, or it gave no answer in time), false when the user chose to stay.
+    virtual QCoro::Task<bool> requestClose() = 0;
 
     // The widget that renders the page, owned by the handle; null until started and after release.
     virtual QWidget *view() const = 0;
@@ -42,6 +49,9 @@ public:
 Q_SIGNALS:
     void fullScreenChanged(bool fullScreen);
     void loadingStateChanged(platform::LoadingState state);
+    // The page that asked for the prompts and dialogs now open went away (it started loading another
+    // document, or its renderer ended): whatever was shown for it closes without an answer.
+    void pageDialogsDismissed();
 };
 
 } // namespace platform

@@ -27,6 +27,8 @@ DialogRoute::DialogRoute(Navigator *navigator, const DialogBuilder &builder)
     // is brought back.
     m_focusGuard =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
+    // Only the top dialog draws the barrier, so dialogs stacked up never darken the window more.
+    connect(navigator, &Navigator::routesChanged, this, qOverload<>(&QWidget::update));
 }
 
 DialogRoute::~DialogRoute() {
@@ -80,7 +82,8 @@ bool DialogRoute::event(QEvent *event) {
 
 void DialogRoute::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), barrierColor);
+    if (isTop())
+        painter.fillRect(rect(), barrierColor);
     // A soft shadow just under the card lifts it off the barrier.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -26,6 +26,9 @@ public:
     bool failWithoutMessage = false;
     bool holdStart = false;
     platform::PermissionCallback permissionCallback;
+    platform::PageDialogCallbacks pageDialogCallbacks;
+    // What the page answers when the window asks whether it may close.
+    bool pageMayClose = true;
 
     void finishStart() { Q_EMIT startReleased(); }
     void emitFullScreen(bool on) { Q_EMIT fullScreenChanged(on); }
@@ -63,6 +66,14 @@ public:
         m_log << u"permission callback"_s;
         permissionCallback = std::move(callback);
     }
+    void setPageDialogCallbacks(platform::PageDialogCallbacks callbacks) override {
+        pageDialogCallbacks = std::move(callbacks);
+    }
+    QCoro::Task<bool> requestClose() override {
+        m_log << u"request close"_s;
+        co_return pageMayClose;
+    }
+    void dismissPageDialogs() { Q_EMIT pageDialogsDismissed(); }
     QWidget *view() const override { return m_page; }
 
 Q_SIGNALS:

@@ -3,7 +3,9 @@
 #include "browser/platform_error.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/notification_presenter.h"
+#include "browser/qt/page_authentication.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/script_dialog_page.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -37,6 +39,19 @@ QColor blendOver(QRgb color, const QColor &behind) {
                   channel(qBlue(color), behind.blue()));
 }
 
+// The engine may be waiting inside the page for a dialog's answer: the page, and the profile after
+// it, go once it is no longer.
+void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *profile) {
+    if (page && page->isInDialog()) {
+        page->endDialog();
+        QMetaObject::invokeMethod(
+            qApp, [page, profile] { deleteOutsideDialogs(page, profile); }, Qt::QueuedConnection);
+        return;
+    }
+    delete page.data();
+    delete profile;
+}
+
 } // namespace
 
 QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
@@ -65,13 +80,15 @@ void QtBrowserViewHandle::createInstance() {
     PagePermissions::askEveryTime(m_profile);
     presentNotifications(m_profile);
 
-    m_page = new QWebEnginePage(m_profile);
+    m_page = new ScriptDialogPage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &QtBrowserViewHandle::onFullScreenRequested);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &QtBrowserViewHandle::onNewWindowRequested);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &QtBrowserViewHandle::dismissPageDialogs);
     m_permissions = new PagePermissions(m_page);
+    m_authentication = new PageAuthentication(m_page);
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
@@ -107,6 +124,9 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
         throw PlatformError(u"invalid-address"_s, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
+    // An open dialog of the page holds up its renderer, and the engine does not end it for a load.
+    if (m_page->isInDialog())
+        dismissPageDialogs();
     m_page->load(url);
 }
 
@@ -125,10 +145,12 @@ void QtBrowserViewHandle::releaseNow() {
         delete window.data();
     m_popupWindows.clear();
     delete m_view.data();
-    delete m_page;
+    if (m_page)
+        dismissPageDialogs();
+    deleteOutsideDialogs(m_page, m_profile);
     m_page = nullptr;
     m_permissions = nullptr;
-    delete m_profile;
+    m_authentication = nullptr;
     m_profile = nullptr;
 }
 
@@ -138,11 +160,38 @@ void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
         m_permissions->setCallback(std::move(callback));
 }
 
+void QtBrowserViewHandle::setPageDialogCallbacks(PageDialogCallbacks callbacks) {
+    if (!m_page)
+        return;
+    m_page->setCallback(std::move(callbacks.scriptDialog));
+    m_authentication->setCallbacks(std::move(callbacks.authentication),
+                                   std::move(callbacks.clientCertificate));
+}
+
+QCoro::Task<bool> QtBrowserViewHandle::requestClose() {
+    if (!m_page)
+        co_return true;
+    // Whatever the page has open goes: the window is being closed.
+    dismissPageDialogs();
+    co_return co_await m_page->requestClose();
+}
+
 QWidget *QtBrowserViewHandle::view() const {
     return m_view;
 }
 
+QWebEnginePage *QtBrowserViewHandle::page() const {
+    return m_page;
+}
+
+void QtBrowserViewHandle::dismissPageDialogs() {
+    m_page->endDialog();
+    Q_EMIT pageDialogsDismissed();
+}
+
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        dismissPageDialogs();
     Q_EMIT loadingStateChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus
                                    ? LoadingState::Loading
                                    : LoadingState::NavigationCompleted);

@@ -13,8 +13,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class PageAuthentication;
 class PagePermissions;
-}
+class ScriptDialogPage;
+} // namespace platform
 
 namespace platform {
 
@@ -33,10 +35,12 @@ public:
     bool isInitialized() const override { return m_initialized; }
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
+    void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
 
     // The engine page, for tests that drive it directly.
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +53,7 @@ private:
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
@@ -57,10 +62,11 @@ private:
     bool m_released = false;
     PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
+    PageAuthentication *m_authentication = nullptr;
 };
 
 } // namespace platform
