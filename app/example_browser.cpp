@@ -5,6 +5,7 @@
 #include "errors/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_dialogs.h"
 #include "page_recovery.h"
 #include "permission_prompt.h"
 #include "recovery_cards.h"
@@ -76,6 +77,7 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
     try {
         co_await handle->start();
         if (self) {
+            presentPageDialogs(handle, self);
             self->m_subscriptions.append(
                 connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
                         [windowService](bool fullScreen) {

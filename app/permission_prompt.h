@@ -11,7 +11,7 @@ class BrowserViewHandle;
 }
 
 // Asks the user whether the page may have `kind`: "Deny" answers deny, "Allow" allow, and a
-// prompt closed without an answer none. The prompt closes by itself when the page is gone.
-QCoro::Task<platform::PermissionDecision> showPermissionPrompt(QWidget *context,
-                                                               platform::PermissionKind kind,
-                                                               const platform::BrowserViewHandle *page);
+// prompt closed without an answer none. It closes by itself when page (if given) goes away.
+QCoro::Task<platform::PermissionDecision>
+showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
+                     const platform::BrowserViewHandle *page = nullptr);

@@ -2,6 +2,7 @@
 
 #include "browser/load_result.h"
 #include "browser/loading_state.h"
+#include "browser/page_dialogs.h"
 #include "browser/permission.h"
 #include "browser/renderer_end.h"
 
@@ -42,6 +43,12 @@ public:
 
     // Called for every permission request of the page from now on.
     virtual void setPermissionCallback(PermissionCallback callback) = 0;
+    // Called for the page's own dialogs, sign-in requests and certificate choices from now on.
+    virtual void setPageDialogCallbacks(PageDialogCallbacks callbacks) = 0;
+
+    // Runs the page's beforeunload handler: true when the page may be closed (it did not ask, the
+    // user chose to leave, or it gave no answer in time), false when the user chose to stay.
+    virtual QCoro::Task<bool> requestClose() = 0;
 
     // The widget that renders the page, owned by the handle; null until started and after release.
     virtual QWidget *view() const = 0;
@@ -59,8 +66,8 @@ Q_SIGNALS:
     void responsivenessChanged(bool responsive);
     // The system says the network is back after it was gone (only where it can tell).
     void networkReturned();
-    // The page that asked for anything still unanswered is gone (its renderer ended or was
-    // replaced): prompts and dialogs shown for it close on this.
+    // The page that asked for anything still unanswered is gone (it started loading another
+    // document, its renderer ended or was replaced): prompts and dialogs shown for it close on this.
     void pageGone();
 };
 

@@ -22,6 +22,8 @@ DialogRoute::DialogRoute(Navigator *navigator, const DialogBuilder &builder)
     // is brought back.
     m_focusGuard =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
+    // Only the top dialog draws the barrier, so dialogs stacked up never darken the window more.
+    connect(navigator, &Navigator::routesChanged, this, qOverload<>(&QWidget::update));
 }
 
 DialogRoute::~DialogRoute() {
@@ -68,7 +70,9 @@ bool DialogRoute::event(QEvent *event) {
 
 void DialogRoute::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), barrierColor);
+    // Only the top barrier dims: stacked dialogs never darken the window more than one does.
+    if (isTop())
+        painter.fillRect(rect(), barrierColor);
     DialogCard::paintShadow(painter, m_card->geometry());
 }
 

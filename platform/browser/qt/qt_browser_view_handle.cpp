@@ -3,8 +3,10 @@
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/engine_reports.h"
 #include "browser/qt/notification_presenter.h"
+#include "browser/qt/page_authentication.h"
 #include "browser/qt/page_permissions.h"
 #include "browser/qt/responsiveness_probe.h"
+#include "browser/qt/script_dialog_page.h"
 #include "errors/platform_error.h"
 
 #include <QApplication>
@@ -39,6 +41,19 @@ QColor blendOver(QRgb color, const QColor &behind) {
                   channel(qBlue(color), behind.blue()));
 }
 
+// The engine may be waiting inside the page for a dialog's answer: the page, and the profile after
+// it, go once it is no longer.
+void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *profile) {
+    if (page && page->isInDialog()) {
+        page->endDialog();
+        QMetaObject::invokeMethod(
+            qApp, [page, profile] { deleteOutsideDialogs(page, profile); }, Qt::QueuedConnection);
+        return;
+    }
+    delete page.data();
+    delete profile;
+}
+
 } // namespace
 
 QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
@@ -68,7 +83,7 @@ void QtBrowserViewHandle::createInstance() {
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
 
-    m_page = new QWebEnginePage(m_profile);
+    m_page = new ScriptDialogPage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
@@ -78,8 +93,11 @@ void QtBrowserViewHandle::createInstance() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
                     onRendererEnded(*end);
+                else
+                    dismissPageDialogs();
             });
     m_permissions = new PagePermissions(m_page);
+    m_authentication = new PageAuthentication(m_page);
     m_probe = new ResponsivenessProbe(m_page);
     connect(m_probe, &ResponsivenessProbe::responsivenessChanged, this, [this](bool responsive) {
         if (!m_released)
@@ -124,6 +142,9 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
         throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
+    // An open dialog of the page holds up its renderer, and the engine does not end it for a load.
+    if (m_page->isInDialog())
+        dismissPageDialogs();
     m_page->load(url);
 }
 
@@ -150,7 +171,7 @@ void QtBrowserViewHandle::replaceRenderer() {
     // A stuck renderer cannot be asked to reload. The engine drops a hidden page's contents, and with
     // them a renderer nothing else uses, and loads the address again in a new renderer when the page
     // is active again. The page object, its profile and so the session stay.
-    Q_EMIT pageGone();
+    dismissPageDialogs();
     const bool shown = m_view->isVisible();
     m_view->hide();
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
@@ -177,11 +198,13 @@ void QtBrowserViewHandle::releaseNow() {
         delete window.data();
     m_popupWindows.clear();
     delete m_view.data();
-    delete m_page;
+    if (m_page)
+        dismissPageDialogs();
+    deleteOutsideDialogs(m_page, m_profile);
     m_page = nullptr;
     m_permissions = nullptr;
+    m_authentication = nullptr;
     m_probe = nullptr;
-    delete m_profile;
     m_profile = nullptr;
 }
 
@@ -191,8 +214,33 @@ void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
         m_permissions->setCallback(std::move(callback));
 }
 
+void QtBrowserViewHandle::setPageDialogCallbacks(PageDialogCallbacks callbacks) {
+    if (!m_page)
+        return;
+    m_page->setCallback(std::move(callbacks.scriptDialog));
+    m_authentication->setCallbacks(std::move(callbacks.authentication),
+                                   std::move(callbacks.clientCertificate));
+}
+
+QCoro::Task<bool> QtBrowserViewHandle::requestClose() {
+    if (!m_page)
+        co_return true;
+    // Whatever the page has open goes: the window is being closed.
+    dismissPageDialogs();
+    co_return co_await m_page->requestClose();
+}
+
 QWidget *QtBrowserViewHandle::view() const {
     return m_view;
+}
+
+QWebEnginePage *QtBrowserViewHandle::page() const {
+    return m_page;
+}
+
+void QtBrowserViewHandle::dismissPageDialogs() {
+    m_page->endDialog();
+    Q_EMIT pageGone();
 }
 
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
@@ -202,6 +250,8 @@ void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
     // A new document is on its way; a question put to the old one may go unanswered.
     m_probe->restart();
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    if (started)
+        dismissPageDialogs();
     Q_EMIT loadingStateChanged(started ? LoadingState::Loading : LoadingState::NavigationCompleted);
     if (started)
         return;
@@ -215,7 +265,7 @@ void QtBrowserViewHandle::onRendererEnded(const RendererEnd &end) {
     if (m_released)
         return;
     m_probe->suspend();
-    Q_EMIT pageGone();
+    dismissPageDialogs();
     Q_EMIT rendererEnded(end);
 }
 

@@ -14,8 +14,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class PageAuthentication;
 class PagePermissions;
 class ResponsivenessProbe;
+class ScriptDialogPage;
 } // namespace platform
 
 namespace platform {
@@ -37,10 +39,12 @@ public:
     void reloadBypassingCache() override;
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
+    void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
 
     // The engine page, for tests that drive it directly.
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +60,7 @@ private:
     void onRendererEnded(const RendererEnd &end);
     void reloadPage(bool bypassingCache);
     void replaceRenderer();
+    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
@@ -64,12 +69,13 @@ private:
     bool m_released = false;
     PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
     ResponsivenessProbe *m_probe = nullptr;
     NetworkReachability m_reachability;
+    PageAuthentication *m_authentication = nullptr;
 };
 
 } // namespace platform

@@ -1,14 +1,15 @@
 #include "browser/qt/responsiveness_probe.h"
 
+#include "browser/qt/script_dialog_page.h"
+
 #include <QPointer>
-#include <QWebEnginePage>
 #include <QWebEngineScript>
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
 
-ResponsivenessProbe::ResponsivenessProbe(QWebEnginePage *page)
+ResponsivenessProbe::ResponsivenessProbe(ScriptDialogPage *page)
     : QObject(page)
     , m_page(page) {
     m_pause.setSingleShot(true);
@@ -16,7 +17,12 @@ ResponsivenessProbe::ResponsivenessProbe(QWebEnginePage *page)
     m_limit.setSingleShot(true);
     m_limit.setInterval(answerLimit);
     connect(&m_pause, &QTimer::timeout, this, &ResponsivenessProbe::ask);
-    connect(&m_limit, &QTimer::timeout, this, [this] { setResponsive(false); });
+    connect(&m_limit, &QTimer::timeout, this, [this] {
+        if (m_page->isInDialog())
+            restart();
+        else
+            setResponsive(false);
+    });
     // Only a page on screen is asked: a hidden one may be throttled, and nobody waits for it.
     connect(page, &QWebEnginePage::visibleChanged, this, [this](bool) { restart(); });
     restart();
@@ -44,6 +50,10 @@ void ResponsivenessProbe::suspend() {
 void ResponsivenessProbe::ask() {
     if (m_suspended || !m_page->isVisible())
         return;
+    if (m_page->isInDialog()) {
+        m_pause.start();
+        return;
+    }
     const quint64 question = ++m_question;
     const QPointer<ResponsivenessProbe> self(this);
     // In the application's own world, where the page's scripts cannot see or change it.

@@ -4,12 +4,13 @@
 #include <QTimer>
 #include <chrono>
 
-class QWebEnginePage;
-
 namespace platform {
+
+class ScriptDialogPage;
 
 // Asks the page a trivial question now and then while it is shown, and reports when no answer comes
 // in time (its renderer is stuck, for example in an endless script) and when answers come again.
+// A page waiting for the answer to its own dialog is not stuck: it is not asked meanwhile.
 class ResponsivenessProbe final : public QObject {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ public:
     static constexpr std::chrono::milliseconds answerLimit{5000};
     static constexpr std::chrono::milliseconds pauseBetweenQuestions{2000};
 
-    explicit ResponsivenessProbe(QWebEnginePage *page);
+    explicit ResponsivenessProbe(ScriptDialogPage *page);
 
     bool isResponsive() const { return m_responsive; }
     // Forgets the question in flight, whose answer may never come when the page's document or renderer
@@ -34,7 +35,7 @@ private:
     void answered(quint64 question);
     void setResponsive(bool responsive);
 
-    QWebEnginePage *m_page;
+    ScriptDialogPage *m_page;
     QTimer m_pause;
     QTimer m_limit;
     quint64 m_question = 0;
