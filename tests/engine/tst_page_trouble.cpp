@@ -22,6 +22,8 @@ bool processRuns(qint64 pid) {
 
 // The reports the handle makes, in the order it makes them.
 struct Reports {
+    // Ends the subscriptions with the reports: the handle reports its page gone as it is released.
+    QObject subscriptions;
     QStringList order;
     QList<LoadResult> loads;
     QList<platform::RendererEnd> rendererEnds;
@@ -29,17 +31,19 @@ struct Reports {
 
     explicit Reports(platform::BrowserViewHandle &handle) {
         using platform::BrowserViewHandle;
-        QObject::connect(&handle, &BrowserViewHandle::pageGone, &handle, [this] { order << u"page gone"_s; });
-        QObject::connect(&handle, &BrowserViewHandle::rendererEnded, &handle,
+        QObject::connect(&handle, &BrowserViewHandle::pageGone, &subscriptions,
+                         [this] { order << u"page gone"_s; });
+        QObject::connect(&handle, &BrowserViewHandle::rendererEnded, &subscriptions,
                          [this](platform::RendererEnd end) {
                              order << u"renderer ended"_s;
                              rendererEnds << end;
                          });
-        QObject::connect(&handle, &BrowserViewHandle::loadFinished, &handle, [this](LoadResult result) {
-            order << u"load finished"_s;
-            loads << result;
-        });
-        QObject::connect(&handle, &BrowserViewHandle::responsivenessChanged, &handle,
+        QObject::connect(&handle, &BrowserViewHandle::loadFinished, &subscriptions,
+                         [this](LoadResult result) {
+                             order << u"load finished"_s;
+                             loads << result;
+                         });
+        QObject::connect(&handle, &BrowserViewHandle::responsivenessChanged, &subscriptions,
                          [this](bool responsive) {
                              order << (responsive ? u"responsive"_s : u"not responsive"_s);
                              responsiveness << responsive;
@@ -94,7 +98,7 @@ void TestPageTrouble::killedRendererIsReportedAndReloadBringsThePageBack() {
     QCOMPARE(reports.rendererEnds.first().exitCode, SIGKILL);
     QVERIFY(!reports.rendererEnds.first().reason.isEmpty());
     // Prompts shown for the page close first, then the end is told.
-    QCOMPARE(reports.order.mid(reports.order.indexOf(u"page gone"_s)),
+    QCOMPARE(reports.order.mid(reports.order.lastIndexOf(u"page gone"_s)),
              (QStringList{u"page gone"_s, u"renderer ended"_s}));
 
     const int before = requestsFor(u"GET /user/login"_s);
