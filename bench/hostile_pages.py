@@ -84,11 +84,16 @@ class Run:
         self.stderr = open(work / f"{page}.stderr", "w")
         self.app = subprocess.Popen([str(build / "app" / "service-window")], env=env, stderr=self.stderr,
                                     start_new_session=True)
-        self.window = wait_until("the window", lambda: window_of(self.app.pid), 30)
+        wait_until("the window", lambda: window_of(self.app.pid), 30)
         wait_until("the page's load", lambda: any(v.startswith("/test/") for v in self.service.reports("loaded")), 30)
         time.sleep(2)
         self.before = startup.tree_pss_mib(self.app.pid)
         self.started = time.monotonic()
+
+    @property
+    def window(self):
+        # Looked up anew each time: Qt may replace the native window it showed first.
+        return window_of(self.app.pid)
 
     def attack_started(self, name):
         wait_until(f"the page's {name} report", lambda: self.service.reports(name), ATTACK_DELAY_MS / 1000 + 20)
