@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "browser/qt/network_reachability.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +14,11 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class PageAuthentication;
 class PagePermissions;
-}
+class ResponsivenessProbe;
+class ScriptDialogPage;
+} // namespace platform
 
 namespace platform {
 
@@ -31,12 +35,16 @@ public:
     QCoro::Task<> setPopupWindowPolicy(int code) override;
     QCoro::Task<> loadUrl(QString address) override;
     bool isInitialized() const override { return m_initialized; }
+    void reload() override;
+    void reloadBypassingCache() override;
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
+    void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
 
     // The engine page, for tests that drive it directly.
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +57,10 @@ private:
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onRendererEnded(const RendererEnd &end);
+    void reloadPage(bool bypassingCache);
+    void replaceRenderer();
+    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
@@ -57,10 +69,13 @@ private:
     bool m_released = false;
     PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
+    ResponsivenessProbe *m_probe = nullptr;
+    NetworkReachability m_reachability;
+    PageAuthentication *m_authentication = nullptr;
 };
 
 } // namespace platform
