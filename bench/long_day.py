@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """What a long day of use costs: memory, descriptors and threads of one running application.
 
-Usage: bench/long_day.py BUILD_DIR [--loads N] [--prompts N] [--settle-seconds S]
+Usage: bench/long_day.py BUILD_DIR [--loads N] [--prompts N] [--alerts N] [--settle-seconds S] [--app PATH]
 
 Drives one running BUILD_DIR/app/service-window from outside its window, as a user would (xdotool
 clicks and keys on the real window, on one private Xvfb + openbox), through the controls of the local
 service's page /test/long-day:
 
   loads    N page loads: the page /test/self-navigation loads itself N times, then comes back
-  prompts  N permission prompts for notifications, each answered "Deny"
+  prompts  N permission prompts for notifications, each answered "Deny" (with a reload after every
+           third, as three refusals silence the kind until the next load)
+  alerts   N alerts, each answered "OK"
 
 and reads, at the start and after each step (each time after S seconds of quiet), the PSS of the
 whole process tree and its anonymous part, and the main process's resident memory, anonymous PSS,
@@ -136,7 +138,8 @@ class Program:
         """Clicks the middle of a rectangle (x, y, width, height) of the window's inside."""
         left, top, _, _ = self.geometry()
         x, y = left + rect[0] + rect[2] // 2, top + rect[1] + rect[3] // 2
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+        # No --sync: it waits for the pointer to move, for ever when it is already there.
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
@@ -222,22 +225,29 @@ class Day:
         time.sleep(1)
         return self.layout(len(self.reports("layout")) - 1)
 
-    def prompts(self, program, rects):
-        """Asks for notifications and answers each prompt "Deny" with the keyboard (its first button
-        has the focus), once the barrier has dimmed the page."""
+    def dialogs(self, program, rects, control, count, report, answer):
+        """Presses `control` `count` times and answers each dialog it opens with the keyboard (its
+        focused button), once the barrier has dimmed the page; the page reports `report` = `answer`.
+        The application stops asking after three refusals of one kind in a row until the next load,
+        so a reload (F5) follows every third refusal."""
         plain = program.brightness(8, 8)
-        for _ in range(self.args.prompts):
-            answered = len(self.reports("permission"))
-            program.click(rects["notifications"])
-            wait_until("the permission prompt", lambda: (program.brightness(8, 8) or 255) < plain - 40,
+        for done in range(count):
+            if report == "permission" and done and done % 3 == 0:
+                loaded = len(self.reports("loaded"))
+                program.key("F5")
+                wait_until("the reload", lambda: PAGE in self.reports("loaded")[loaded:], process=program.process)
+                time.sleep(0.5)
+            answered = len(self.reports(report))
+            program.click(rects[control])
+            wait_until(f"the {control} dialog", lambda: (program.brightness(8, 8) or 255) < plain - 40,
                        process=program.process)
-            time.sleep(0.6)  # the prompt's buttons take no press at first
+            time.sleep(0.6)  # the dialog's buttons take no press at first
             program.key("space")
-            result = wait_until("the page's answer", lambda: self.reports("permission")[answered:],
+            result = wait_until("the page's answer", lambda: self.reports(report)[answered:],
                                 process=program.process)[0]
-            if result != "denied":
-                fail(f"the page got {result} for a prompt answered Deny")
-            wait_until("the prompt to close", lambda: (program.brightness(8, 8) or 0) >= plain - 8,
+            if result != answer:
+                fail(f"the page got {result} for a {control} dialog, expected {answer}")
+            wait_until("the dialog to close", lambda: (program.brightness(8, 8) or 0) >= plain - 8,
                        process=program.process)
 
     def run(self, app, floor):
@@ -248,8 +258,10 @@ class Day:
             self.settle(program, "start", results["app"])
             rects = self.page_loads(program, rects)
             self.settle(program, "after loads", results["app"])
-            self.prompts(program, rects)
+            self.dialogs(program, rects, "notifications", self.args.prompts, "permission", "denied")
             self.settle(program, "after prompts", results["app"])
+            self.dialogs(program, rects, "alert", self.args.alerts, "alert", "closed")
+            self.settle(program, "after alerts", results["app"])
         finally:
             program.stop()
 
@@ -302,6 +314,11 @@ def report(results, size, args):
           f"({(after['rss'] - before['rss']) / max(1, args.prompts):+.2f} a prompt), its anonymous PSS "
           f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
           f"threads {after['threads'] - before['threads']:+d}.")
+    before, after = app["after prompts"], app["after alerts"]
+    print(f"Over {args.alerts} alerts the main process's resident memory went {after['rss'] - before['rss']:+.1f} MiB "
+          f"({(after['rss'] - before['rss']) / max(1, args.alerts):+.2f} an alert), its anonymous PSS "
+          f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
+          f"threads {after['threads'] - before['threads']:+d}.")
 
 
 def main():
@@ -309,12 +326,16 @@ def main():
     parser.add_argument("build", type=Path, help="the build directory")
     parser.add_argument("--loads", type=int, default=300, help="page loads (300)")
     parser.add_argument("--prompts", type=int, default=50, help="permission prompts answered Deny (50)")
+    parser.add_argument("--alerts", type=int, default=50, help="alerts answered OK (50)")
+    parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
+                        "(BUILD_DIR/app/service-window)")
     parser.add_argument("--settle-seconds", type=float, default=10, help="quiet before each reading (10)")
     args = parser.parse_args()
-    if args.loads < 1 or args.prompts < 0 or args.settle_seconds < 0:
-        fail("--loads must be positive, --prompts and --settle-seconds not negative")
+    if args.loads < 1 or args.prompts < 0 or args.alerts < 0 or args.settle_seconds < 0:
+        fail("--loads must be positive, --prompts, --alerts and --settle-seconds not negative")
     build = args.build.resolve()
-    app, floor = build / "app" / "service-window", build / "bench" / "engine-floor"
+    app = args.app.resolve() if args.app else build / "app" / "service-window"
+    floor = build / "bench" / "engine-floor"
     for program in (app, floor):
         if not os.access(program, os.X_OK):
             fail(f"{program} not found; build the project first")

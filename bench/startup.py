@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time, memory and idle cost of the application, measured against the engine's floor.
 
-Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S]
+Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S] [--app PATH]
 
 Compares BUILD_DIR/app/service-window (the app) with BUILD_DIR/bench/engine-floor (the floor: one
 QWebEngineView, nothing else) on the same page of the local service, which must be free to listen on
@@ -455,11 +455,13 @@ def main():
     parser.add_argument("build", type=Path, help="the build directory")
     parser.add_argument("--runs", type=int, default=10, help="measured runs of each program (10)")
     parser.add_argument("--idle-seconds", type=float, default=5, help="length of each CPU window (5)")
+    parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
+                        "(BUILD_DIR/app/service-window)")
     args = parser.parse_args()
     if args.runs < 1 or args.idle_seconds <= 0:
         fail("--runs and --idle-seconds must be positive")
     build = args.build.resolve()
-    app = build / "app" / "service-window"
+    app = args.app.resolve() if args.app else build / "app" / "service-window"
     floor = build / "bench" / "engine-floor"
     port = service_port(build)
     for program in (app, floor):
