@@ -3,12 +3,11 @@
 #include "async/detached.h"
 #include "browser/browser_view.h"
 #include "browser/platform_error.h"
-#include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_area.h"
 #include "permission_prompt.h"
 #include "start_address.h"
 #include "startup_failure.h"
-#include "toolkit/layer_stack.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +38,7 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     : QWidget(parent)
     , m_handle(services.makeBrowserViewHandle())
     , m_windowService(std::move(services.windowService))
+    , m_settings(std::move(services.settings))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +133,7 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new platform::LayerStack({browserView, new LoadingStateListener(*m_handle)}, this);
+        m_viewStack = new PageArea(m_handle, m_windowService, m_settings, browserView, this);
     }
     return m_viewStack;
 }

@@ -7,10 +7,10 @@ build=${BUILD_DIR:-$root/build}
 
 packages=(
     cmake ninja-build g++ pkg-config python3
-    qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
+    qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev hunspell-en-us
     libgl-dev libnss3-tools openssl ca-certificates
     xvfb xauth openbox x11-utils xdotool wmctrl imagemagick fonts-dejavu-core
-    dpkg-dev file librsvg2-bin desktop-file-utils
+    dpkg-dev file librsvg2-bin desktop-file-utils poppler-utils
 )
 missing=()
 for package in "${packages[@]}"; do

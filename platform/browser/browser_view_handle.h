@@ -1,13 +1,19 @@
 #pragma once
 
+#include "browser/context_menu_request.h"
+#include "browser/find_result.h"
 #include "browser/loading_state.h"
+#include "browser/page_action.h"
 #include "browser/permission.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QRgb>
 #include <QString>
+#include <QUrl>
+#include <memory>
 
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -39,9 +45,42 @@ public:
     // The widget that renders the page, owned by the handle; null until started and after release.
     virtual QWidget *view() const = 0;
 
+    // Load the current page again, in every state: also after a failed load or a crash of the
+    // page. Before start and after release they do nothing.
+    virtual void reload() = 0;
+    virtual void reloadBypassingCache() = 0;
+
+    // The page's own commands; one that does not apply now does nothing.
+    virtual void trigger(PageAction action) = 0;
+    // Replaces the misspelled word that the latest context menu was opened on.
+    virtual void replaceMisspelledWord(QString replacement) = 0;
+
+    // The address of the page shown, empty before the first load.
+    virtual QUrl url() const = 0;
+    // 1 is the page's own size.
+    virtual double zoomFactor() const = 0;
+    virtual void setZoomFactor(double factor) = 0;
+
+    // Highlights every match of `text` in the page and selects the next one in `direction`; the
+    // outcome arrives as findFinished. An empty text clears the highlight.
+    virtual void findText(QString text, FindDirection direction) = 0;
+
+    // Prints the page on `printer`, kept until printing has ended; printFinished tells how it went.
+    virtual void print(std::shared_ptr<QPrinter> printer) = 0;
+
 Q_SIGNALS:
     void fullScreenChanged(bool fullScreen);
     void loadingStateChanged(platform::LoadingState state);
+    // Empty while the page has no title of its own.
+    void titleChanged(QString title);
+    void urlChanged(QUrl url);
+    void findFinished(platform::FindResult result);
+    // The page asked to be printed (window.print()).
+    void printRequested();
+    void printFinished(bool success);
+    void contextMenuRequested(platform::ContextMenuRequest request);
+    // Ctrl and the mouse wheel over the page: steps of zoom, positive to zoom in.
+    void zoomRequested(int steps);
 };
 
 } // namespace platform

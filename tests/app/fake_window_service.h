@@ -15,6 +15,12 @@ public:
 
     bool failReady = false;
     QList<bool> fullScreenCalls;
+    bool fullScreen = false;
+    QWidget *window = nullptr;
+    std::optional<platform::WindowPlacement> currentPlacement;
+    QList<platform::WindowPlacement> placements;
+    QStringList titles;
+    int broughtToFront = 0;
 
     QCoro::Task<> ready() override {
         m_log << u"window service ready"_s;
@@ -22,10 +28,20 @@ public:
             throw platform::PlatformError(u"window-service"_s, u"not ready"_s);
         co_return;
     }
-    QCoro::Task<> setFullScreen(bool fullScreen) override {
-        fullScreenCalls << fullScreen;
+    void setWindow(QWidget *windowToUse) override { window = windowToUse; }
+    QCoro::Task<> setFullScreen(bool on) override {
+        fullScreenCalls << on;
+        fullScreen = on;
         co_return;
     }
+    bool isFullScreen() const override { return fullScreen; }
+    std::optional<platform::WindowPlacement> placement() const override { return currentPlacement; }
+    void setPlacement(platform::WindowPlacement placement) override {
+        placements << placement;
+        currentPlacement = placement;
+    }
+    void setTitle(QString title) override { titles << title; }
+    void bringToFront() override { ++broughtToFront; }
 
 private:
     QStringList &m_log;

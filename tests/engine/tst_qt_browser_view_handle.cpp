@@ -155,6 +155,7 @@ void TestQtBrowserViewHandle::pageFullScreenMovesTheWindowAndEscapeLeaves() {
     ShownHandle shown;
     shown.show();
     platform::QtWindowService windowService;
+    windowService.setWindow(shown.frame);
     QObject::connect(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged, &shown.handle,
                      [&](bool on) { runTask(windowService.setFullScreen(on)); });
     QSignalSpy fullScreen(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged);

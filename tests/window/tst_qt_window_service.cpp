@@ -57,6 +57,7 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     QVERIFY(before != screen);
 
     platform::QtWindowService service;
+    service.setWindow(&frame);
     // Repeated values change nothing more.
     runTask(service.setFullScreen(true));
     runTask(service.setFullScreen(true));

@@ -1,14 +1,19 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
 #include "browser/platform_error.h"
+#include "browser/qt/ctrl_wheel_zoom.h"
+#include "browser/qt/engine_context_menu.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/spell_checking.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QPrinter>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -58,12 +63,14 @@ QCoro::Task<> QtBrowserViewHandle::start() {
 }
 
 void QtBrowserViewHandle::createInstance() {
+    locateInstalledDictionaries();
     m_profile = new QWebEngineProfile(QString::fromLatin1(profileName));
     // An application window is opened instead of a browser tab: keep the session across runs,
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
     presentNotifications(m_profile);
+    checkSpelling(m_profile);
 
     m_page = new QWebEnginePage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
@@ -75,6 +82,7 @@ void QtBrowserViewHandle::createInstance() {
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
+    connectPageTools();
 }
 
 bool QtBrowserViewHandle::instanceReady() const {
@@ -124,6 +132,11 @@ void QtBrowserViewHandle::releaseNow() {
     for (const QPointer<QWebEngineView> &window : std::as_const(m_popupWindows))
         delete window.data();
     m_popupWindows.clear();
+    if (m_printer) {
+        // The engine's print thread may still draw on it after the view is gone.
+        static std::vector<std::shared_ptr<QPrinter>> stillPrinting;
+        stillPrinting.push_back(std::move(m_printer));
+    }
     delete m_view.data();
     delete m_page;
     m_page = nullptr;
@@ -140,6 +153,16 @@ void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
 
 QWidget *QtBrowserViewHandle::view() const {
     return m_view;
+}
+
+void QtBrowserViewHandle::reload() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void QtBrowserViewHandle::reloadBypassingCache() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
@@ -160,10 +183,14 @@ void QtBrowserViewHandle::onFullScreenRequested(QWebEngineFullScreenRequest requ
 }
 
 bool QtBrowserViewHandle::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (keyEvent && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && m_view && (widget == m_view || m_view->isAncestorOf(widget))) {
-            m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+            // Claimed before the window's shortcuts see it, so the key comes here as a key press.
+            if (event->type() == QEvent::KeyPress)
+                m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+            event->accept();
             return true;
         }
     }

@@ -34,6 +34,15 @@ public:
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
     QWidget *view() const override;
+    void reload() override;
+    void reloadBypassingCache() override;
+    void trigger(PageAction action) override;
+    void replaceMisspelledWord(QString replacement) override;
+    QUrl url() const override;
+    double zoomFactor() const override;
+    void setZoomFactor(double factor) override;
+    void findText(QString text, FindDirection direction) override;
+    void print(std::shared_ptr<QPrinter> printer) override;
 
     // The engine page, for tests that drive it directly.
     QWebEnginePage *page() const { return m_page; }
@@ -52,6 +61,8 @@ private:
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
+    void connectPageTools();
+    void onTitleChanged(const QString &title);
 
     bool m_initialized = false;
     bool m_released = false;
@@ -61,6 +72,8 @@ private:
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
+    // The engine prints on a thread of its own with this printer until printFinished.
+    std::shared_ptr<QPrinter> m_printer;
 };
 
 } // namespace platform

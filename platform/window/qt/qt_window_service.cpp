@@ -1,16 +1,53 @@
 #include "window/qt/qt_window_service.h"
 
 #include "browser/platform_error.h"
-#include "toolkit/application_frame.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
+namespace {
+
+// Where a window saved at `wanted` goes now: on the screen under its centre, or centred on the
+// primary screen when no screen is there any more; never larger than that screen.
+QRect fitToScreens(QRect wanted) {
+    const QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    const bool onAScreen = screen != nullptr;
+    if (!onAScreen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QRect available = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(available.size()));
+    if (!onAScreen)
+        wanted.moveCenter(available.center());
+    // The top-left corner, where the title bar is, stays reachable.
+    wanted.moveLeft(qBound(available.left(), wanted.left(), available.right() - wanted.width() + 1));
+    wanted.moveTop(qBound(available.top(), wanted.top(), available.bottom() - wanted.height() + 1));
+    return wanted;
+}
+
+bool isNormal(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+constexpr std::chrono::milliseconds settleTime{250};
+
+} // namespace
+
+QtWindowService::QtWindowService() {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleTime);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_window && isNormal(m_window->windowState()) && m_candidate)
+            m_normal = std::exchange(m_candidate, std::nullopt);
+    });
+}
 
 QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
@@ -23,16 +60,94 @@ QCoro::Task<> QtWindowService::ready() {
                             u"No screen is connected. Connect a display and start the application again."_s);
 }
 
+void QtWindowService::setWindow(QWidget *window) {
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    m_normal = NormalGeometry{window->pos(), window->size()};
+    m_candidate.reset();
+    m_maximized = window->windowState() & Qt::WindowMaximized;
+}
+
 QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
-    ApplicationFrame *frame = ApplicationFrame::current();
-    if (!frame)
+    if (!m_window)
         co_return;
     // The other state flags (maximized) stay as they were, so leaving restores them.
-    const Qt::WindowStates state = frame->windowState();
+    const Qt::WindowStates state = m_window->windowState();
     const Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
     if (wanted != state)
-        frame->setWindowState(wanted);
+        m_window->setWindowState(wanted);
     co_return;
+}
+
+bool QtWindowService::isFullScreen() const {
+    return m_window && m_window->isFullScreen();
+}
+
+std::optional<WindowPlacement> QtWindowService::placement() const {
+    const std::optional<NormalGeometry> latest = m_candidate ? m_candidate : m_normal;
+    if (!latest)
+        return std::nullopt;
+    return WindowPlacement{latest->position, latest->size, m_maximized};
+}
+
+void QtWindowService::setPlacement(WindowPlacement placement) {
+    if (!m_window)
+        return;
+    const QRect fitted = fitToScreens(QRect(placement.position, placement.size));
+    m_window->move(fitted.topLeft());
+    m_window->resize(fitted.size());
+    m_normal = NormalGeometry{fitted.topLeft(), fitted.size()};
+    m_candidate.reset();
+    m_maximized = placement.maximized;
+    if (placement.maximized)
+        m_window->setWindowState((m_window->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+}
+
+void QtWindowService::setTitle(QString title) {
+    if (m_window)
+        m_window->setWindowTitle(title);
+}
+
+void QtWindowService::bringToFront() {
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (isNormal(m_window->windowState()) && m_window->isVisible()) {
+                m_candidate = NormalGeometry{m_window->pos(), m_window->size()};
+                m_settle.start();
+            }
+            break;
+        case QEvent::WindowStateChange:
+            followState();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QtWindowService::followState() {
+    const Qt::WindowStates state = m_window->windowState();
+    if (!isNormal(state))
+        m_candidate.reset();
+    // Full screen and minimized keep what the window was under them.
+    if (!(state & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_maximized = state & Qt::WindowMaximized;
 }
 
 } // namespace platform
