@@ -37,7 +37,8 @@ Settings::Settings(const QString &filePath)
 }
 
 Settings::~Settings() {
-    save();
+    if (m_changed)
+        save();
 }
 
 std::optional<QVariant> Settings::stored(const QString &key) const {
@@ -95,14 +96,17 @@ std::optional<bool> Settings::flag(const QString &key) const {
 void Settings::setValue(const QString &key, const QVariant &value) {
     m_reported.remove(key);
     m_file->setValue(key, value);
+    m_changed = true;
 }
 
 void Settings::remove(const QString &key) {
     m_reported.remove(key);
     m_file->remove(key);
+    m_changed = true;
 }
 
 void Settings::save() {
+    m_changed = false;
     if (m_unreadable)
         return;
     m_file->sync();

@@ -20,7 +20,7 @@ public:
     explicit Settings(const QString &filePath);
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
-    // Saves what changed.
+    // Saves what changed since the last save.
     ~Settings();
 
     QString filePath() const { return m_filePath; }
@@ -43,6 +43,7 @@ private:
     QString m_filePath;
     std::unique_ptr<QSettings> m_file;
     bool m_unreadable = false;
+    bool m_changed = false;
     // Each value of the wrong kind is reported once, however often it is read.
     mutable QSet<QString> m_reported;
 };

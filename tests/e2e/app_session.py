@@ -5,10 +5,11 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume.
+exit-and-resume, window-memory, second-start, damaged-settings, browser-window.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -84,9 +85,28 @@ class App:
         self.window = wait_until("the application's window", self.find_window)
 
     def find_window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True).stdout.split()
+        found = self.windows()
         return found[-1] if found else None
+
+    def windows(self):
+        """The process's visible windows: the application's, and its menus and dialogs while open."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                              capture_output=True, text=True).stdout.split()
+
+    def states(self):
+        """The window manager's states of the window: MAXIMIZED_VERT, FULLSCREEN, HIDDEN..."""
+        out = subprocess.run(["xprop", "-id", self.window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        return {word.strip(",").removeprefix("_NET_WM_STATE_") for word in out.split("=")[-1].split()}
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True).stdout.strip()
+
+    def right_click(self, x, y):
+        left, top, _, _ = self.geometry()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "3"], check=True)
+
+    def activate(self):
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
 
     def geometry(self):
         """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
@@ -301,11 +321,173 @@ def scenario_exit_and_resume(run_dir, service):
     return app
 
 
+def settings_file(home):
+    return home / ".config" / "service-window" / "settings.ini"
+
+
+def settled(app):
+    """The window's geometry once the window manager has stopped moving it."""
+    last, quiet = app.geometry(), 0
+    while quiet < 5:
+        time.sleep(0.1)
+        now = app.geometry()
+        quiet = quiet + 1 if now == last else 0
+        last = now
+    return last
+
+
+def scenario_window_memory(run_dir, service):
+    home = run_dir / "home"
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    subprocess.run(["xdotool", "windowsize", app.window, "900", "620"], check=True)
+    subprocess.run(["xdotool", "windowmove", app.window, "90", "60"], check=True)
+    wait_until("the window to take its new size", lambda: app.geometry()[2:] == (900, 620))
+    placed = settled(app)
+    if app.stop("close") != 0:
+        fail("closing the window did not end the application cleanly")
+
+    app = App(home, root_env())
+    wait_until(f"the window back at {placed}", lambda: app.geometry() == placed, timeout=15)
+    Screenshot("placed-again")
+    subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "add,maximized_vert,maximized_horz"], check=True)
+    wait_until("the window to be maximized", lambda: "MAXIMIZED_VERT" in app.states())
+    app.activate()
+    app.key("F11")
+    wait_until("the window to go full screen", lambda: "FULLSCREEN" in app.states())
+    # Closed in full screen over a maximized window.
+    if app.stop("close") != 0:
+        fail("closing the full-screen window did not end the application cleanly")
+
+    app = App(home, root_env())
+    wait_until("the window maximized again", lambda: "MAXIMIZED_VERT" in app.states(), timeout=15)
+    settled(app)
+    if "FULLSCREEN" in app.states():
+        fail("full screen was restored")
+    Screenshot("maximized-again")
+    subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "remove,maximized_vert,maximized_horz"], check=True)
+    wait_until(f"the window back at {placed} when unmaximized", lambda: app.geometry() == placed)
+    if app.stop() != 0:
+        fail("the application did not end cleanly")
+
+    # A place on a screen that is gone: the window comes up on the screen there is.
+    text = settings_file(home).read_text()
+    text = re.sub(r"^x=.*$", "x=6000", text, flags=re.M)
+    settings_file(home).write_text(re.sub(r"^y=.*$", "y=4000", text, flags=re.M))
+    app = App(home, root_env())
+    screen = [int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                             text=True).stdout.split()]
+    left, top, width, height = settled(app)
+    if not (0 <= left and left + width <= screen[0] and 0 <= top and top + height <= screen[1]):
+        fail(f"the window is not on the screen: {(left, top, width, height)}")
+    Screenshot("off-screen-place")
+    return app
+
+
+def scenario_second_start(run_dir, service):
+    home = run_dir / "home"
+    first = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    subprocess.run(["xdotool", "windowminimize", "--sync", first.window], check=True)
+    wait_until("the window to be minimized", lambda: "HIDDEN" in first.states())
+
+    second = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **root_env()},
+                              stderr=subprocess.PIPE, text=True)
+    try:
+        status = second.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        second.kill()
+        fail("the second start did not end")
+    if status != 0:
+        fail(f"the second start ended with status {status}: {second.stderr.read()}")
+    wait_until("the first window back in front", lambda: "HIDDEN" not in first.states())
+    active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+    if active != first.window:
+        fail(f"the active window is {active}, not the first start's {first.window}")
+    if service.requests().count("GET /user/login") != 1:
+        fail("the second start loaded the page too")
+    Screenshot("raised")
+
+    # A crash leaves its lock and socket behind: the next start is not stopped by them.
+    first.process.kill()
+    first.process.wait()
+    before = len(service.reports("loaded"))
+    third = App(home, root_env())
+    service.wait_report("loaded", "/user/login", after=before)
+    return third
+
+
+def scenario_damaged_settings(run_dir, service):
+    home = run_dir / "home"
+    settings_file(home).parent.mkdir(parents=True, exist_ok=True)
+    settings_file(home).write_bytes(b"[window\x00\xff garbage\nx=\xfe\n")
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    if app.stop("close") != 0:
+        fail("the application did not end cleanly")
+    lines = [line for line in (OUTPUT / "app.stderr").read_text().splitlines() if "settings" in line.lower()]
+    if len(lines) != 1 or not lines[0].startswith("Ignoring the settings file"):
+        fail(f"expected one line about the damaged settings file, got {lines}")
+    if "[window]" not in settings_file(home).read_text():
+        fail("the damaged settings file was not replaced at exit")
+    return App(home, root_env())
+
+
+def scenario_browser_window(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/browser-window")
+    rects = service.layout()
+    app.activate()
+    wait_until("the page's title on the window", lambda: app.title() == "Browser window test")
+
+    # The keys, from the keyboard.
+    app.key("F5")
+    service.wait_report("loads", "2")
+    app.click_element(rects["link"])
+    service.wait_report("page", "2")
+    app.key("alt+Left")
+    service.wait_report("page", "1", after=len(service.reports("page")) - 1)
+
+    app.key("ctrl+f")
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "type", "--delay", "50", "needle"], check=True)
+    time.sleep(1)
+    Screenshot("find-bar")
+    app.key("Escape")
+
+    app.key("ctrl+plus")
+    service.wait_report("zoom", "1.1")
+    Screenshot("zoom-notice")
+    app.key("ctrl+0")
+    service.wait_report("zoom", "1")
+    rects = service.layout()
+
+    def menu(name, x, y):
+        app.right_click(x, y)
+        wait_until(f"the {name} context menu", lambda: len(app.windows()) > 1)
+        time.sleep(0.5)
+        Screenshot(f"menu-{name}")
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_until(f"the {name} context menu to close", lambda: len(app.windows()) == 1)
+
+    _, _, width, height = app.geometry()
+    menu("page", width - 200, height - 200)
+    x, y, w, h = rects["link"]
+    menu("link", x + w // 2, y + h // 2)
+    x, y, w, h = rects["picture"]
+    menu("image", x + w // 2, y + h // 2)
+    x, y, w, h = rects["field"]
+    app.click(x + w - 10, y + h // 2)
+    time.sleep(1)  # the field's words are checked once it has the focus
+    menu("misspelled-word", x + 22, y + h // 2)
+    return app
+
+
 def main():
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
-                     "permission-deny": "/test/permissions"}
+                     "permission-deny": "/test/permissions", "browser-window": "/test/browser-window"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -316,6 +498,10 @@ def main():
                 "permission-deny": lambda r, s: scenario_permission(r, s, "deny"),
                 "startup-failure": scenario_startup_failure,
                 "exit-and-resume": scenario_exit_and_resume,
+                "window-memory": scenario_window_memory,
+                "second-start": scenario_second_start,
+                "damaged-settings": scenario_damaged_settings,
+                "browser-window": scenario_browser_window,
             }
             app = scenarios[SCENARIO](run_dir, service)
             status = app.stop()

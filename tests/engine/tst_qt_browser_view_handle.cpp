@@ -2,6 +2,7 @@
 #include "browser/platform_error.h"
 #include "browser/qt/qt_browser_view_handle.h"
 #include "local_service.h"
+#include "page_script.h"
 #include "run_task.h"
 #include "toolkit/application_frame.h"
 #include "toolkit/navigator.h"
@@ -21,28 +22,6 @@ using platform::LoadingState;
 Q_DECLARE_METATYPE(platform::LoadingState)
 
 namespace {
-
-// Evaluates a script in the page and waits for its value.
-QVariant evaluate(QWebEnginePage *page, const QString &script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("script did not finish: %s", qPrintable(script));
-    return result;
-}
-
-// The centre of the element with this id, in the view's coordinates.
-QPoint centreOf(QWebEnginePage *page, const QString &id) {
-    const QVariantList box =
-        evaluate(page, u"(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                       u" return [r.x + r.width / 2, r.y + r.height / 2]; })()"_s.arg(id))
-            .toList();
-    return box.size() == 2 ? QPoint(box[0].toInt(), box[1].toInt()) : QPoint();
-}
 
 // A started handle shown in an application frame, as the application shows it.
 struct ShownHandle {

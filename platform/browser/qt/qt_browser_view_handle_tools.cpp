@@ -60,9 +60,13 @@ void QtBrowserViewHandle::connectPageTools() {
             Q_EMIT printRequested();
     });
 #endif
-    connect(m_view, &QWebEngineView::printFinished, this, [this](bool success) {
+    const auto printed = [this](bool success) {
         m_printer.reset();
         Q_EMIT printFinished(success);
+    };
+    connect(m_view, &QWebEngineView::printFinished, this, printed);
+    connect(m_view, &QWebEngineView::pdfPrintingFinished, this, [printed](const QString &, bool success) {
+        printed(success);
     });
     // The application builds its own menu: the engine's offers items that do not fit one service.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -119,6 +123,12 @@ void QtBrowserViewHandle::print(std::shared_ptr<QPrinter> printer) {
         return;
     }
     m_printer = std::move(printer);
+    // A PDF file is written by the engine itself: its text stays text. A printer gets the pages as
+    // images from the engine.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        m_view->printToPdf(m_printer->outputFileName(), m_printer->pageLayout(), m_printer->pageRanges());
+        return;
+    }
     m_view->print(m_printer.get());
 }
 
