@@ -82,16 +82,31 @@ class App:
         self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
                                         stderr=self.stderr)
         App.running.append(self.process)
-        self.window = wait_until("the application's window", self.find_window)
+        self._window = wait_until("the application's window", self.find_window)
+
+    @property
+    def window(self):
+        """The application's window. Qt makes it again once the browser view is in it."""
+        if self._window not in self.windows(visible_only=False):
+            self._window = wait_until("the application's window", self.find_window)
+        return self._window
 
     def find_window(self):
+        """The largest of the process's visible windows: menus and dialogs are smaller."""
+        def area(window):
+            out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True).stdout
+            for line in out.splitlines():
+                if "Geometry:" in line:
+                    width, height = line.split(":")[1].strip().split("x")
+                    return int(width) * int(height)
+            return 0
         found = self.windows()
-        return found[-1] if found else None
+        return max(found, key=area) if found else None
 
-    def windows(self):
-        """The process's visible windows: the application's, and its menus and dialogs while open."""
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                              capture_output=True, text=True).stdout.split()
+    def windows(self, visible_only=True):
+        """The process's windows: the application's, and its menus and dialogs while open."""
+        return subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible_only else []), "--pid",
+                               str(self.process.pid)], capture_output=True, text=True).stdout.split()
 
     def states(self):
         """The window manager's states of the window: MAXIMIZED_VERT, FULLSCREEN, HIDDEN..."""
@@ -425,7 +440,9 @@ def scenario_damaged_settings(run_dir, service):
     service.wait_report("loaded", "/user/login")
     if app.stop("close") != 0:
         fail("the application did not end cleanly")
-    lines = [line for line in (OUTPUT / "app.stderr").read_text().splitlines() if "settings" in line.lower()]
+    # The output folder keeps earlier runs' lines too.
+    lines = [line for line in (OUTPUT / "app.stderr").read_text().splitlines()
+             if "settings" in line.lower() and str(home) in line]
     if len(lines) != 1 or not lines[0].startswith("Ignoring the settings file"):
         fail(f"expected one line about the damaged settings file, got {lines}")
     if "[window]" not in settings_file(home).read_text():
@@ -456,10 +473,10 @@ def scenario_browser_window(run_dir, service):
     app.key("Escape")
 
     app.key("ctrl+plus")
-    service.wait_report("zoom", "1.1")
+    service.wait_report("zoom", "110")
     Screenshot("zoom-notice")
     app.key("ctrl+0")
-    service.wait_report("zoom", "1")
+    service.wait_report("zoom", "100")
     rects = service.layout()
 
     def menu(name, x, y):

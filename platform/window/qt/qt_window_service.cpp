@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -43,10 +44,7 @@ constexpr std::chrono::milliseconds settleTime{250};
 QtWindowService::QtWindowService() {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleTime);
-    connect(&m_settle, &QTimer::timeout, this, [this] {
-        if (m_window && isNormal(m_window->windowState()) && m_candidate)
-            m_normal = std::exchange(m_candidate, std::nullopt);
-    });
+    connect(&m_settle, &QTimer::timeout, this, &QtWindowService::settle);
 }
 
 QCoro::Task<> QtWindowService::ready() {
@@ -68,16 +66,21 @@ void QtWindowService::setWindow(QWidget *window) {
         return;
     window->installEventFilter(this);
     m_normal = NormalGeometry{window->pos(), window->size()};
-    m_candidate.reset();
     m_maximized = window->windowState() & Qt::WindowMaximized;
 }
 
 QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
     if (!m_window)
         co_return;
-    // The other state flags (maximized) stay as they were, so leaving restores them.
+    if (fullScreen && !m_fullScreen)
+        settle();
+    m_fullScreen = fullScreen;
+    // The other state flags stay as they were, so leaving restores them; some window managers drop
+    // maximized on the way in.
     const Qt::WindowStates state = m_window->windowState();
-    const Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
+    Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
+    if (!fullScreen && m_maximized)
+        wanted |= Qt::WindowMaximized;
     if (wanted != state)
         m_window->setWindowState(wanted);
     co_return;
@@ -88,10 +91,12 @@ bool QtWindowService::isFullScreen() const {
 }
 
 std::optional<WindowPlacement> QtWindowService::placement() const {
-    const std::optional<NormalGeometry> latest = m_candidate ? m_candidate : m_normal;
-    if (!latest)
+    // A change of the last moment counts too.
+    if (m_settle.isActive())
+        const_cast<QtWindowService *>(this)->settle();
+    if (!m_normal)
         return std::nullopt;
-    return WindowPlacement{latest->position, latest->size, m_maximized};
+    return WindowPlacement{m_normal->position, m_normal->size, m_maximized};
 }
 
 void QtWindowService::setPlacement(WindowPlacement placement) {
@@ -101,9 +106,9 @@ void QtWindowService::setPlacement(WindowPlacement placement) {
     m_window->move(fitted.topLeft());
     m_window->resize(fitted.size());
     m_normal = NormalGeometry{fitted.topLeft(), fitted.size()};
-    m_candidate.reset();
     m_maximized = placement.maximized;
-    if (placement.maximized)
+    m_maximizeWhenShown = placement.maximized && !m_window->isVisible();
+    if (placement.maximized && m_window->isVisible())
         m_window->setWindowState((m_window->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
 }
 
@@ -126,13 +131,23 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
-            if (isNormal(m_window->windowState()) && m_window->isVisible()) {
-                m_candidate = NormalGeometry{m_window->pos(), m_window->size()};
-                m_settle.start();
-            }
-            break;
         case QEvent::WindowStateChange:
-            followState();
+            // A window manager may clear the states of a window that closes: only a shown one counts.
+            if (m_window->isVisible())
+                m_settle.start();
+            break;
+        case QEvent::Show:
+            if (std::exchange(m_maximizeWhenShown, false))
+                m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+            break;
+        case QEvent::Hide:
+            m_settle.stop();
+            break;
+        case QEvent::WinIdChange:
+            // The first engine view in the window makes Qt recreate its native window, which the
+            // window manager then shows without the states of the old one.
+            if (QWindow *native = m_window->windowHandle())
+                native->setWindowStates(m_window->windowState() & ~Qt::WindowActive);
             break;
         default:
             break;
@@ -141,13 +156,17 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-void QtWindowService::followState() {
+void QtWindowService::settle() {
+    m_settle.stop();
+    if (!m_window || !m_window->isVisible())
+        return;
     const Qt::WindowStates state = m_window->windowState();
-    if (!isNormal(state))
-        m_candidate.reset();
     // Full screen and minimized keep what the window was under them.
-    if (!(state & (Qt::WindowFullScreen | Qt::WindowMinimized)))
-        m_maximized = state & Qt::WindowMaximized;
+    if (m_fullScreen || state & (Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    m_maximized = state & Qt::WindowMaximized;
+    if (!m_maximized)
+        m_normal = NormalGeometry{m_window->pos(), m_window->size()};
 }
 
 } // namespace platform

@@ -34,16 +34,20 @@ private:
         QPoint position;
         QSize size;
     };
-    void followState();
+    // Takes the window's present place and state as its latest, once they have settled.
+    void settle();
 
     QPointer<QWidget> m_window;
-    // Where the window is when neither maximized nor full screen, followed as it changes. A new
-    // place counts once the window has kept it a moment: the window manager may report the size of
-    // a maximized window before it reports the state.
+    // The window's place when neither maximized nor full screen, and whether it is maximized. A
+    // change counts once the window has kept it a moment: window managers report a passing state
+    // between two (maximized, none, full screen), or the maximized size before the state.
     std::optional<NormalGeometry> m_normal;
-    std::optional<NormalGeometry> m_candidate;
-    QTimer m_settle;
     bool m_maximized = false;
+    // From the request on: the window manager's reports on the way in are no state of the window's.
+    bool m_fullScreen = false;
+    // Asked of a window not yet shown: some window managers take the state only from a shown one.
+    bool m_maximizeWhenShown = false;
+    QTimer m_settle;
 };
 
 } // namespace platform
