@@ -2,7 +2,7 @@
 
 #include "async/detached.h"
 #include "browser/browser_view.h"
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 #include "navigator_key.h"
 #include "page_area.h"
 #include "permission_prompt.h"

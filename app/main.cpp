@@ -4,6 +4,7 @@
 #include "browser/qt/qt_browser_view_handle.h"
 #include "instance/single_instance.h"
 #include "settings/settings.h"
+#include "toolkit/display_check.h"
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
@@ -11,7 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv) {
+    if (const std::optional<platform::PlatformError> problem = platform::displayProblem(argc, argv)) {
+        const QString line =
+            u"Cannot start (%1): %2\n"_s.arg(problem->code(), problem->message().value_or(QString()));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        return EXIT_FAILURE;
+    }
     platform::ToolkitApplication toolkit(argc, argv);
     // The engine keeps its profile in the data location, which two processes must not share.
     platform::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -19,7 +28,7 @@ int main(int argc, char **argv) {
         const QString problem = instance.activateFirst();
         if (problem.isEmpty())
             return EXIT_SUCCESS;
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        std::fputs((problem + u'\n').toLocal8Bit().constData(), stderr);
         return EXIT_FAILURE;
     }
     auto windowService = std::make_shared<platform::QtWindowService>();

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The desktop entry's name: the window's title while the page has none.
+// The application's name, as the desktop entry gives it: the window's title while the page has none.
 inline QString defaultWindowTitle() {
-    return QStringLiteral("Service Window");
+    return QStringLiteral(SERVICE_WINDOW_DISPLAY_NAME);
 }
 
 inline QString windowTitleFor(const QString &pageTitle) {

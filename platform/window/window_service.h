@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QWidget;
+
 namespace platform {
 
 // Controls the application's top-level window.

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 #include "window/window_service.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +18,7 @@ public:
     bool failReady = false;
     QList<bool> fullScreenCalls;
     bool fullScreen = false;
-    QWidget *window = nullptr;
+    QPointer<QWidget> window;
     std::optional<platform::WindowPlacement> currentPlacement;
     QList<platform::WindowPlacement> placements;
     QStringList titles;
@@ -28,7 +30,10 @@ public:
             throw platform::PlatformError(u"window-service"_s, u"not ready"_s);
         co_return;
     }
-    void setWindow(QWidget *windowToUse) override { window = windowToUse; }
+    void setWindow(QWidget *handed) override {
+        m_log << u"window service given the window"_s;
+        window = handed;
+    }
     QCoro::Task<> setFullScreen(bool on) override {
         fullScreenCalls << on;
         fullScreen = on;

@@ -31,11 +31,14 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, predicate, timeout=30.0, required=True):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+def wait_until(what, predicate, timeout=30.0, required=True, quiet=False):
+    start = time.monotonic()
+    while time.monotonic() < start + timeout:
         value = predicate()
         if value:
+            # How long each step took, for reading a failed or slow run.
+            if not quiet:
+                print(f"{what}: {time.monotonic() - start:.1f} s", flush=True)
             return value
         time.sleep(0.1)
     if required:
@@ -86,9 +89,10 @@ class App:
 
     @property
     def window(self):
-        """The application's window. Qt makes it again once the browser view is in it."""
+        """The application's window, also while minimized: Qt may replace its native window while the
+        engine's view joins it."""
         if self._window not in self.windows(visible_only=False):
-            self._window = wait_until("the application's window", self.find_window)
+            self._window = wait_until("the application's window", self.find_window, quiet=True)
         return self._window
 
     def find_window(self):
@@ -125,11 +129,16 @@ class App:
 
     def geometry(self):
         """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
+        return wait_until("the window's geometry", self.current_geometry, quiet=True)
+
+    def current_geometry(self):
         out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
             values[name] = value.strip()
+        if "Absolute upper-left X" not in values:
+            return None  # replaced since it was found
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
@@ -328,10 +337,12 @@ def scenario_exit_and_resume(run_dir, service):
         errors = (OUTPUT / "app.stderr").read_text()
         if "Release of profile requested" in errors:
             fail("a page outlived its profile at exit")
-        before = len(service.reports("signed-in"))
+        loads, sign_ins = len(service.reports("loaded")), len(service.reports("signed-in"))
         app = App(home, root_env())
-        # The cookie was written at exit: the second start is still signed in.
-        service.wait_report("signed-in", "1", after=before)
+        service.wait_report("loaded", after=loads)
+        # The cookie was written at exit: the page the next start loads is signed in.
+        if len(service.reports("signed-in")) == sign_ins:
+            fail(f"the next start after {getattr(how, 'name', how)} loaded the page signed out")
     Screenshot("signed-in-again")
     return app
 
@@ -501,6 +512,8 @@ def scenario_browser_window(run_dir, service):
 
 
 def main():
+    # What the applications of this run print, and only of this run.
+    (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",

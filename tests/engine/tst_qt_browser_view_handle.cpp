@@ -1,6 +1,6 @@
 #include "browser/browser_view.h"
-#include "browser/platform_error.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "errors/platform_error.h"
 #include "local_service.h"
 #include "page_script.h"
 #include "run_task.h"

@@ -4,6 +4,7 @@
 #include "window/qt/qt_window_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QDebug>
 #include <QScreen>
 #include <QTest>
 
@@ -24,6 +25,13 @@ QRect settledGeometry(const QWidget &window) {
     return last;
 }
 
+// For a failed wait: the window's geometry and state against the ones waited for.
+QString describe(const QWidget &window, const QRect &geometry, Qt::WindowStates state) {
+    QString text;
+    QDebug(&text) << window.geometry() << window.windowState() << "instead of" << geometry << state;
+    return text;
+}
+
 } // namespace
 
 class TestQtWindowService : public QObject {
@@ -31,6 +39,7 @@ class TestQtWindowService : public QObject {
 
 private Q_SLOTS:
     void readyCompletes();
+    void withoutItsWindowChangesNothing();
     void fullScreenAndBackRestoresTheEarlierState_data();
     void fullScreenAndBackRestoresTheEarlierState();
     void placementPutsTheWindowOnAScreen_data();
@@ -42,6 +51,22 @@ private Q_SLOTS:
 void TestQtWindowService::readyCompletes() {
     platform::QtWindowService service;
     runTask(service.ready());
+}
+
+void TestQtWindowService::withoutItsWindowChangesNothing() {
+    platform::QtWindowService service;
+    platform::NavigatorKey key;
+    platform::ApplicationFrame other(new platform::Navigator(key, new QWidget));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    // Before a window is handed over, not even the application frame is its to change.
+    runTask(service.setFullScreen(true));
+    auto *gone = new QWidget;
+    service.setWindow(gone);
+    delete gone;
+    runTask(service.setFullScreen(true));
+    // The state is set at once when it is set at all; the window manager follows later.
+    QCOMPARE(other.windowState(), Qt::WindowNoState);
 }
 
 void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState_data() {
@@ -69,19 +94,21 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     // Repeated values change nothing more.
     runTask(service.setFullScreen(true));
     runTask(service.setFullScreen(true));
-    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), screen, 10000);
-    QVERIFY(frame.isFullScreen());
+    // The window manager changes the geometry and the state in separate steps: wait for both.
+    QTRY_VERIFY2_WITH_TIMEOUT(frame.geometry() == screen && frame.isFullScreen(),
+                              qPrintable(describe(frame, screen, Qt::WindowFullScreen)), 10000);
 
     runTask(service.setFullScreen(false));
-    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), before, 10000);
-    QCOMPARE(frame.isMaximized(), maximized);
-    QVERIFY(!frame.isFullScreen());
+    const Qt::WindowStates earlier = maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+    QTRY_VERIFY2_WITH_TIMEOUT(frame.geometry() == before && frame.windowState() == earlier,
+                              qPrintable(describe(frame, before, earlier)), 10000);
 }
 
 void TestQtWindowService::placementPutsTheWindowOnAScreen_data() {
     QTest::addColumn<platform::WindowPlacement>("placement");
     QTest::addColumn<QString>("where");
-    QTest::newRow("where it was") << platform::WindowPlacement{{120, 90}, {700, 500}, false} << u"as placed"_s;
+    QTest::newRow("where it was") << platform::WindowPlacement{{120, 90}, {700, 500}, false}
+                                  << u"as placed"_s;
     QTest::newRow("maximized") << platform::WindowPlacement{{120, 90}, {700, 500}, true} << u"maximized"_s;
     QTest::newRow("on a screen that is gone")
         << platform::WindowPlacement{{5000, 3000}, {700, 500}, false} << u"centred"_s;
@@ -142,15 +169,18 @@ void TestQtWindowService::placementFollowsTheWindow() {
     frame->showMaximized();
     QTRY_VERIFY(frame->isMaximized());
     settledGeometry(*frame);
-    QCOMPARE(service.placement(), std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
     runTask(service.setFullScreen(true));
     QTRY_VERIFY(frame->isFullScreen());
     QVERIFY(service.isFullScreen());
     settledGeometry(*frame);
-    QCOMPARE(service.placement(), std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
     // It is kept for saving once the window is gone.
     frame.reset();
-    QCOMPARE(service.placement(), std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
 }
 
 void TestQtWindowService::bringToFrontUnminimizes() {

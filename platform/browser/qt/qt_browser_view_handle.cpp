@@ -1,12 +1,12 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
-#include "browser/platform_error.h"
 #include "browser/qt/ctrl_wheel_zoom.h"
 #include "browser/qt/engine_context_menu.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
 #include "browser/qt/spell_checking.h"
+#include "errors/platform_error.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -69,7 +69,6 @@ void QtBrowserViewHandle::createInstance() {
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
-    presentNotifications(m_profile);
     checkSpelling(m_profile);
 
     m_page = new QWebEnginePage(m_profile);
@@ -82,6 +81,8 @@ void QtBrowserViewHandle::createInstance() {
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
+    // Owned by the profile; banners go into whichever window holds the view when they come.
+    new NotificationPresenter(m_profile, m_view);
     connectPageTools();
 }
 
@@ -89,7 +90,7 @@ bool QtBrowserViewHandle::instanceReady() const {
     if (m_released)
         return false;
     if (!m_initialized)
-        throw PlatformError(u"not-started"_s, u"The browser was used before it was started."_s);
+        throw PlatformError(errors::notStarted, u"The browser was used before it was started."_s);
     return true;
 }
 
@@ -101,7 +102,7 @@ QCoro::Task<> QtBrowserViewHandle::setBackgroundColor(QRgb color) {
 
 QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
     if (code < 0 || code > 2) {
-        throw PlatformError(u"invalid-popup-window-policy"_s,
+        throw PlatformError(errors::invalidPopupWindowPolicy,
                             u"Pop-up window policy %1 is not one of 0, 1 or 2."_s.arg(code));
     }
     if (!instanceReady())
@@ -112,7 +113,7 @@ QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
 QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        throw PlatformError(u"invalid-address"_s, u"\"%1\" is not a valid web address."_s.arg(address));
+        throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
     m_page->load(url);

@@ -1,6 +1,6 @@
 #include "window/qt/qt_window_service.h"
 
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -33,10 +33,6 @@ QRect fitToScreens(QRect wanted) {
     return wanted;
 }
 
-bool isNormal(Qt::WindowStates state) {
-    return !(state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-}
-
 constexpr std::chrono::milliseconds settleTime{250};
 
 } // namespace
@@ -49,12 +45,12 @@ QtWindowService::QtWindowService() {
 
 QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
-        throw PlatformError(u"toolkit-not-ready"_s,
+        throw PlatformError(errors::toolkitNotReady,
                             u"The window service was asked before the toolkit started."_s);
     // Requests can be taken once the event loop runs.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!QGuiApplication::primaryScreen())
-        throw PlatformError(u"no-screen"_s,
+        throw PlatformError(errors::noScreen,
                             u"No screen is connected. Connect a display and start the application again."_s);
 }
 
