@@ -392,7 +392,12 @@ def scenario_window_memory(run_dir, service):
         fail("full screen was restored")
     Screenshot("maximized-again")
     subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "remove,maximized_vert,maximized_horz"], check=True)
-    wait_until(f"the window back at {placed} when unmaximized", lambda: app.geometry() == placed)
+    # Within a pixel: the window manager's frame may still be the maximized one when the window is put
+    # back, if Qt made its native window again after maximizing it.
+    if not wait_until(f"the window back at {placed} when unmaximized",
+                      lambda: all(abs(a - b) <= 1 for a, b in zip(app.geometry(), placed)), timeout=10,
+                      required=False):
+        fail(f"unmaximized, the window is at {app.geometry()}, not at {placed}; saved: {settings_file(home).read_text()}")
     if app.stop() != 0:
         fail("the application did not end cleanly")
 

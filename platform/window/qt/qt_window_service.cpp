@@ -88,11 +88,27 @@ bool QtWindowService::isFullScreen() const {
 
 std::optional<WindowPlacement> QtWindowService::placement() const {
     // A change of the last moment counts too.
-    if (m_settle.isActive())
-        const_cast<QtWindowService *>(this)->settle();
+    if (m_settle.isActive()) {
+        if (const std::optional<WindowPlacement> now = placementNow())
+            return now;
+    }
     if (!m_normal)
         return std::nullopt;
     return WindowPlacement{m_normal->position, m_normal->size, m_maximized};
+}
+
+std::optional<WindowPlacement> QtWindowService::placementNow() const {
+    if (!m_window || !m_window->isVisible())
+        return std::nullopt;
+    const Qt::WindowStates state = m_window->windowState();
+    // Full screen and minimized keep what the window was under them.
+    if (m_fullScreen || state & (Qt::WindowFullScreen | Qt::WindowMinimized))
+        return std::nullopt;
+    if (state & Qt::WindowMaximized) {
+        const NormalGeometry normal = m_normal.value_or(NormalGeometry{m_window->pos(), m_window->size()});
+        return WindowPlacement{normal.position, normal.size, true};
+    }
+    return WindowPlacement{m_window->pos(), m_window->size(), false};
 }
 
 void QtWindowService::setPlacement(WindowPlacement placement) {
@@ -140,10 +156,7 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
             m_settle.stop();
             break;
         case QEvent::WinIdChange:
-            // The first engine view in the window makes Qt recreate its native window, which the
-            // window manager then shows without the states of the old one.
-            if (QWindow *native = m_window->windowHandle())
-                native->setWindowStates(m_window->windowState() & ~Qt::WindowActive);
+            takeOverToNewNativeWindow();
             break;
         default:
             break;
@@ -152,17 +165,30 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+void QtWindowService::takeOverToNewNativeWindow() {
+    QWindow *native = m_window->windowHandle();
+    if (!native)
+        return;
+    const Qt::WindowStates state = m_window->windowState() & ~Qt::WindowActive;
+    native->setWindowStates(state);
+    // Made maximized, the window manager has no normal place of the window's to go back to.
+    m_placeWhenUnmaximized = state & Qt::WindowMaximized;
+}
+
 void QtWindowService::settle() {
     m_settle.stop();
-    if (!m_window || !m_window->isVisible())
+    const std::optional<WindowPlacement> now = placementNow();
+    if (!now)
         return;
-    const Qt::WindowStates state = m_window->windowState();
-    // Full screen and minimized keep what the window was under them.
-    if (m_fullScreen || state & (Qt::WindowFullScreen | Qt::WindowMinimized))
+    if (!now->maximized && std::exchange(m_placeWhenUnmaximized, false) && m_normal &&
+        (now->position != m_normal->position || now->size != m_normal->size)) {
+        m_window->move(m_normal->position);
+        m_window->resize(m_normal->size);
+        m_maximized = false;
         return;
-    m_maximized = state & Qt::WindowMaximized;
-    if (!m_maximized)
-        m_normal = NormalGeometry{m_window->pos(), m_window->size()};
+    }
+    m_normal = NormalGeometry{now->position, now->size};
+    m_maximized = now->maximized;
 }
 
 } // namespace platform

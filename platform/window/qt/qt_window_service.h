@@ -34,8 +34,14 @@ private:
         QPoint position;
         QSize size;
     };
-    // Takes the window's present place and state as its latest, once they have settled.
+    // The window's place and state as they are now, when they are its own: shown, neither full
+    // screen nor minimized.
+    std::optional<WindowPlacement> placementNow() const;
+    // Takes them as the latest, once they have settled.
     void settle();
+    // The first engine view in the window makes Qt make its native window again, which the window
+    // manager then shows without the states of the old one, and without its normal place.
+    void takeOverToNewNativeWindow();
 
     QPointer<QWidget> m_window;
     // The window's place when neither maximized nor full screen, and whether it is maximized. A
@@ -47,6 +53,7 @@ private:
     bool m_fullScreen = false;
     // Asked of a window not yet shown: some window managers take the state only from a shown one.
     bool m_maximizeWhenShown = false;
+    bool m_placeWhenUnmaximized = false;
     QTimer m_settle;
 };
 
