@@ -1,7 +1,5 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
-#include "browser/qt/ctrl_wheel_zoom.h"
-#include "browser/qt/engine_context_menu.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
@@ -13,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPrinter>
-#include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
