@@ -8,8 +8,6 @@
 
 class QWidget;
 
-class QWidget;
-
 namespace platform {
 
 // Controls the application's top-level window.
