@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -50,10 +51,14 @@ struct AppWindow {
         QTRY_VERIFY_WITH_TIMEOUT(handle && handle->view() && handle->view()->isVisible(), 20000);
     }
     ~AppWindow() {
+        // A print dialog takes top-level windows of its own with it (Qt 6.8).
+        QList<QPointer<QWidget>> left;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (qobject_cast<QPrintDialog *>(window) || qobject_cast<QMenu *>(window))
-                delete window;
+                left << window;
         }
+        for (const QPointer<QWidget> &window : std::as_const(left))
+            delete window.data();
     }
 
     QWebEnginePage *page() const { return handle->page(); }
@@ -103,7 +108,8 @@ public:
 QStringList itemsOf(const QMenu *menu) {
     QStringList items;
     for (const QAction *action : menu->actions())
-        items << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+        items << (action->isSeparator() ? u"-"_s
+                                        : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
     return items;
 }
 
@@ -163,7 +169,8 @@ void TestBrowserWindow::keys_data() {
     row("Ctrl+Shift+R reloads past the cache", {}, Qt::CTRL | Qt::SHIFT | Qt::Key_R, loads, u"2"_s);
     row("Shift+F5 reloads past the cache", {}, Qt::SHIFT | Qt::Key_F5, loads, u"2"_s);
     row("Alt+Left goes back", u"second page"_s, Qt::ALT | Qt::Key_Left, query, QString());
-    row("Alt+Right goes forward", u"back from the second page"_s, Qt::ALT | Qt::Key_Right, query, u"?page=2"_s);
+    row("Alt+Right goes forward", u"back from the second page"_s, Qt::ALT | Qt::Key_Right, query,
+        u"?page=2"_s);
     QTest::newRow("mouse back button goes back")
         << u"second page"_s << QKeyCombination() << Qt::BackButton << query << QString();
     QTest::newRow("mouse forward button goes forward")
@@ -233,7 +240,8 @@ void TestBrowserWindow::keys() {
         if (probe == u"window: full screen"_s)
             return window.frame->isFullScreen() ? u"true"_s : u"false"_s;
         if (probe == u"window: loading"_s)
-            return window.frame->findChild<LoadingStateListener *>()->showsLoadingBar() ? u"true"_s : u"false"_s;
+            return window.frame->findChild<LoadingStateListener *>()->showsLoadingBar() ? u"true"_s
+                                                                                        : u"false"_s;
         if (probe == u"window: shown"_s)
             return window.frame->isVisible() ? u"true"_s : u"false"_s;
         return window.script(probe);
@@ -360,7 +368,8 @@ void TestBrowserWindow::contextMenuFitsWhatIsUnderThePointer_data() {
     QTest::newRow("link") << u"link"_s << QStringList{u"Open link in browser"_s, u"Copy link address"_s};
     QTest::newRow("image") << u"picture"_s << QStringList{u"Copy image"_s, u"Copy image address"_s};
     QTest::newRow("text field") << u"field"_s
-                                << QStringList{u"Cut (off)"_s, u"Copy (off)"_s, u"Paste"_s, u"-"_s, u"Select all"_s};
+                                << QStringList{u"Cut (off)"_s, u"Copy (off)"_s, u"Paste"_s, u"-"_s,
+                                               u"Select all"_s};
 }
 
 void TestBrowserWindow::contextMenuFitsWhatIsUnderThePointer() {
@@ -398,9 +407,10 @@ void TestBrowserWindow::spellingSuggestionReplacesTheWord() {
     QVERIFY(window.load(page()));
     // The field is checked once it has the focus.
     evaluate(window.page(), u"document.getElementById('field').focus()"_s);
-    const QVariantList box = evaluate(window.page(), u"(() => { const r = document.getElementById('field')"
-                                                     u".getBoundingClientRect(); return [r.x, r.y, r.height]; })()"_s)
-                                 .toList();
+    const QVariantList box =
+        evaluate(window.page(), u"(() => { const r = document.getElementById('field')"
+                                u".getBoundingClientRect(); return [r.x, r.y, r.height]; })()"_s)
+            .toList();
     const QPoint onFirstWord(box[0].toInt() + 22, box[1].toInt() + box[2].toInt() / 2);
     QSignalSpy requests(window.handle, &platform::BrowserViewHandle::contextMenuRequested);
     QMenu *menu = nullptr;
@@ -418,7 +428,8 @@ void TestBrowserWindow::spellingSuggestionReplacesTheWord() {
         20000);
     const auto request = requests.last().first().value<platform::ContextMenuRequest>();
     QCOMPARE(request.misspelledWord, u"helo"_s);
-    QVERIFY2(request.spellingSuggestions.contains(u"hello"_s), qPrintable(request.spellingSuggestions.join(u", ")));
+    QVERIFY2(request.spellingSuggestions.contains(u"hello"_s),
+             qPrintable(request.spellingSuggestions.join(u", ")));
     const QStringList items = itemsOf(menu);
     // The word under the pointer is selected.
     QCOMPARE(items.mid(items.indexOf(u"-"_s)),
