@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
@@ -23,7 +23,8 @@ constexpr std::chrono::seconds patience{5};
 QString serverNameFor(const QString &profileDir) {
     const QByteArray digest =
         QCryptographicHash::hash(QDir(profileDir).absolutePath().toUtf8(), QCryptographicHash::Sha256);
-    const QString name = QCoreApplication::applicationName() + u'-' + QString::fromLatin1(digest.toHex().left(16));
+    const QString name =
+        QCoreApplication::applicationName() + u'-' + QString::fromLatin1(digest.toHex().left(16));
 #ifdef Q_OS_UNIX
     // In the user's own runtime folder no other user can take the socket's name first.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -46,7 +47,8 @@ SingleInstance::SingleInstance(const QString &profileDir, QObject *parent)
         if (m_lock.error() == QLockFile::LockFailedError)
             return;
         // Nothing keeps a second start out, but that is no reason to keep this one from starting.
-        qWarning().noquote() << u"Cannot create %1: a second start will not find this one."_s.arg(m_lock.fileName());
+        qWarning().noquote() << u"Cannot create %1: a second start will not find this one."_s.arg(
+            m_lock.fileName());
     }
     m_first = true;
     // A socket left by a run that crashed would stop listening.

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 namespace platform {
 
 QString Settings::defaultFilePath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(u"settings.ini"_s);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(u"settings.ini"_s);
 }
 
 Settings::Settings(const QString &filePath)
@@ -29,8 +30,9 @@ Settings::Settings(const QString &filePath)
         m_file = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
         return;
     case QSettings::AccessError:
-        qWarning().noquote() << u"Ignoring the settings file %1: it cannot be read. Starting with the default "
-                                u"settings, which are not saved while the file cannot be read."_s.arg(filePath);
+        qWarning().noquote()
+            << u"Ignoring the settings file %1: it cannot be read. Starting with the default "
+               u"settings, which are not saved while the file cannot be read."_s.arg(filePath);
         m_unreadable = true;
         return;
     }
@@ -112,8 +114,8 @@ void Settings::save() {
     m_file->sync();
     if (m_file->status() == QSettings::NoError)
         return;
-    qWarning().noquote() << u"Could not save the settings to %1: the file or its folder cannot be written."_s.arg(
-        filePath());
+    qWarning().noquote()
+        << u"Could not save the settings to %1: the file or its folder cannot be written."_s.arg(filePath());
 }
 
 } // namespace platform

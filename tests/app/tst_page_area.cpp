@@ -44,7 +44,8 @@ struct ShownScreen : Screen {
 QStringList itemsOf(const QMenu *menu) {
     QStringList items;
     for (const QAction *action : menu->actions())
-        items << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+        items << (action->isSeparator() ? u"-"_s
+                                        : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
     return items;
 }
 
@@ -86,7 +87,8 @@ void TestPageArea::keysAskThePage_data() {
     QTest::addColumn<QStringList>("asked");
     QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << QStringList{u"reload"_s};
     QTest::newRow("Ctrl+R") << (Qt::CTRL | Qt::Key_R) << QStringList{u"reload"_s};
-    QTest::newRow("Ctrl+Shift+R") << (Qt::CTRL | Qt::SHIFT | Qt::Key_R) << QStringList{u"reload bypassing cache"_s};
+    QTest::newRow("Ctrl+Shift+R") << (Qt::CTRL | Qt::SHIFT | Qt::Key_R)
+                                  << QStringList{u"reload bypassing cache"_s};
     QTest::newRow("Shift+F5") << (Qt::SHIFT | Qt::Key_F5) << QStringList{u"reload bypassing cache"_s};
     QTest::newRow("Alt+Left") << (Qt::ALT | Qt::Key_Left) << QStringList{u"back"_s};
     QTest::newRow("Alt+Right") << (Qt::ALT | Qt::Key_Right) << QStringList{u"forward"_s};
@@ -276,17 +278,23 @@ void TestPageArea::contextMenuItems_data() {
     field.isEditable = true;
     field.canPaste = true;
     field.canSelectAll = true;
-    QTest::newRow("text field")
-        << field << QStringList{u"Cut (off)"_s, u"Copy (off)"_s, u"Paste"_s, u"-"_s, u"Select all"_s};
+    QTest::newRow("text field") << field
+                                << QStringList{u"Cut (off)"_s, u"Copy (off)"_s, u"Paste"_s, u"-"_s,
+                                               u"Select all"_s};
     field.misspelledWord = u"helo"_s;
     field.spellingSuggestions = {u"hello"_s, u"help"_s};
     QTest::newRow("misspelled word") << field
-                                     << QStringList{u"hello"_s, u"help"_s, u"-"_s, u"Cut (off)"_s, u"Copy (off)"_s,
-                                                    u"Paste"_s, u"-"_s, u"Select all"_s};
+                                     << QStringList{u"hello"_s,      u"help"_s,  u"-"_s, u"Cut (off)"_s,
+                                                    u"Copy (off)"_s, u"Paste"_s, u"-"_s, u"Select all"_s};
     field.spellingSuggestions.clear();
-    QTest::newRow("misspelled word without suggestions")
-        << field << QStringList{u"No spelling suggestions (off)"_s, u"-"_s, u"Cut (off)"_s, u"Copy (off)"_s,
-                                u"Paste"_s, u"-"_s, u"Select all"_s};
+    QTest::newRow("misspelled word without suggestions") << field
+                                                         << QStringList{u"No spelling suggestions (off)"_s,
+                                                                        u"-"_s,
+                                                                        u"Cut (off)"_s,
+                                                                        u"Copy (off)"_s,
+                                                                        u"Paste"_s,
+                                                                        u"-"_s,
+                                                                        u"Select all"_s};
 }
 
 void TestPageArea::contextMenuItems() {
@@ -329,11 +337,12 @@ void TestPageArea::contextMenuItemsAskThePage() {
         menu->close();
     }
     QDesktopServices::unsetUrlHandler(u"https"_s);
-    QCOMPARE(chosen, (QStringList{u"hello"_s, u"Open link in browser"_s, u"Copy link address"_s, u"Copy image"_s,
-                                  u"Copy image address"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select all"_s}));
-    QCOMPARE(s.handle->tools, (QStringList{u"replace with hello"_s, u"copy link address"_s, u"copy image"_s,
-                                           u"copy image address"_s, u"cut"_s, u"copy"_s, u"paste"_s,
-                                           u"select all"_s}));
+    QCOMPARE(chosen,
+             (QStringList{u"hello"_s, u"Open link in browser"_s, u"Copy link address"_s, u"Copy image"_s,
+                          u"Copy image address"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select all"_s}));
+    QCOMPARE(s.handle->tools,
+             (QStringList{u"replace with hello"_s, u"copy link address"_s, u"copy image"_s,
+                          u"copy image address"_s, u"cut"_s, u"copy"_s, u"paste"_s, u"select all"_s}));
     QCOMPARE(opener.opened, QList<QUrl>{request.linkUrl});
 }
 
@@ -371,10 +380,11 @@ void TestPageArea::failedPrintingIsTold() {
     dialog->accept();
     Q_EMIT s.handle->printFinished(false);
     QTRY_VERIFY(s.dialog());
-    QCOMPARE(s.dialogTexts(), (QStringList{u"Printing failed"_s,
-                                           u"The page could not be printed. Check the printer, or print to a PDF "
-                                           u"file, and try again."_s,
-                                           u"[OK]"_s}));
+    QCOMPARE(s.dialogTexts(),
+             (QStringList{u"Printing failed"_s,
+                          u"The page could not be printed. Check the printer, or print to a PDF "
+                          u"file, and try again."_s,
+                          u"[OK]"_s}));
     s.press(u"OK"_s);
     QTRY_VERIFY(!s.dialog());
 }

@@ -26,7 +26,8 @@ void TestWindowMemory::savedPlacement_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<std::optional<WindowPlacement>>("expected");
     QTest::newRow("nothing saved") << QByteArray() << std::optional<WindowPlacement>();
-    QTest::newRow("place and size") << QByteArray("[window]\nx=40\ny=30\nwidth=900\nheight=620\nmaximized=false\n")
+    QTest::newRow("place and size") << QByteArray(
+                                           "[window]\nx=40\ny=30\nwidth=900\nheight=620\nmaximized=false\n")
                                     << std::optional(WindowPlacement{{40, 30}, {900, 620}, false});
     QTest::newRow("maximized") << QByteArray("[window]\nx=40\ny=30\nwidth=900\nheight=620\nmaximized=true\n")
                                << std::optional(WindowPlacement{{40, 30}, {900, 620}, true});
@@ -52,8 +53,9 @@ void TestWindowMemory::savedPlacement() {
         ini.write(file);
     }
     if (file.contains("left"))
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Ignoring the setting window/x in .*: it is not a whole "
-                                                              u"number\\."_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"Ignoring the setting window/x in .*: it is not a whole "
+                                                u"number\\."_s));
     platform::Settings settings(path);
     QStringList log;
     FakeWindowService windowService(log);

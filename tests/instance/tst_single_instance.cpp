@@ -95,7 +95,8 @@ void TestSingleInstance::hungFirstIsTold() {
     platform::SingleInstance later(profile.path());
     QVERIFY(!later.isFirst());
     const QString problem = later.activateFirst();
-    QVERIFY2(problem.contains(u"(process %1) but does not answer"_s.arg(hung.process.processId())), qPrintable(problem));
+    QVERIFY2(problem.contains(u"(process %1) but does not answer"_s.arg(hung.process.processId())),
+             qPrintable(problem));
 }
 
 void TestSingleInstance::profilesAreApart() {

@@ -62,9 +62,9 @@ void TestSettings::damagedFileIsIgnoredAndReplaced() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"settings.ini"_s);
     write(path, content);
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(u"Ignoring the settings file %1: it is damaged. Starting with the default "
-                                    u"settings; the file is replaced when they are next saved."_s.arg(path)));
+    QTest::ignoreMessage(
+        QtWarningMsg, qPrintable(u"Ignoring the settings file %1: it is damaged. Starting with the default "
+                                 u"settings; the file is replaced when they are next saved."_s.arg(path)));
     {
         platform::Settings settings(path);
         QVERIFY(!settings.integer(u"window/x"_s));
@@ -80,9 +80,10 @@ void TestSettings::unreadableFileIsIgnored() {
     // A folder where the file should be cannot be read as one, even by root.
     const QString path = dir.filePath(u"settings.ini"_s);
     QVERIFY(QDir().mkpath(path));
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(u"Ignoring the settings file %1: it cannot be read. Starting with the default "
-                                    u"settings, which are not saved while the file cannot be read."_s.arg(path)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(u"Ignoring the settings file %1: it cannot be read. Starting with the default "
+                   u"settings, which are not saved while the file cannot be read."_s.arg(path)));
     platform::Settings settings(path);
     QVERIFY(!settings.flag(u"window/maximized"_s));
     settings.setValue(u"window/maximized"_s, true);
@@ -97,10 +98,12 @@ void TestSettings::valueOfTheWrongKindIsIgnored() {
     write(path, "[window]\nx=left\nmaximized=yes\nwidth=900\n");
     platform::Settings settings(path);
     // One line each, however often the value is read.
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(u"Ignoring the setting window/x in %1: it is not a whole number."_s.arg(path)));
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(u"Ignoring the setting window/maximized in %1: it is not true or false."_s.arg(path)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(u"Ignoring the setting window/x in %1: it is not a whole number."_s.arg(path)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(u"Ignoring the setting window/maximized in %1: it is not true or false."_s.arg(path)));
     for (int i = 0; i < 2; ++i) {
         QVERIFY(!settings.integer(u"window/x"_s));
         QVERIFY(!settings.flag(u"window/maximized"_s));
@@ -115,9 +118,10 @@ void TestSettings::unwritableFolderIsReported() {
     const QString path = dir.filePath(u"config/settings.ini"_s);
     platform::Settings settings(path);
     settings.setValue(u"window/x"_s, 40);
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(u"Could not save the settings to %1: the file or its folder cannot be written."_s
-                                        .arg(path)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(
+            u"Could not save the settings to %1: the file or its folder cannot be written."_s.arg(path)));
     settings.save();
     // In memory they stay.
     QCOMPARE(settings.integer(u"window/x"_s), std::optional(40));

@@ -21,9 +21,10 @@ inline QVariant evaluate(QWebEnginePage *page, const QString &script) {
 // The centre of the element with this id, in the view's coordinates.
 inline QPoint centreOf(QWebEnginePage *page, const QString &id) {
     const QVariantList box =
-        evaluate(page, QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                                      " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                           .arg(id))
+        evaluate(page,
+                 QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                                " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                     .arg(id))
             .toList();
     return box.size() == 2 ? QPoint(box[0].toInt(), box[1].toInt()) : QPoint();
 }

@@ -65,9 +65,8 @@ void QtBrowserViewHandle::connectPageTools() {
         Q_EMIT printFinished(success);
     };
     connect(m_view, &QWebEngineView::printFinished, this, printed);
-    connect(m_view, &QWebEngineView::pdfPrintingFinished, this, [printed](const QString &, bool success) {
-        printed(success);
-    });
+    connect(m_view, &QWebEngineView::pdfPrintingFinished, this,
+            [printed](const QString &, bool success) { printed(success); });
     // The application builds its own menu: the engine's offers items that do not fit one service.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
