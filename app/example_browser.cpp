@@ -5,7 +5,10 @@
 #include "errors/platform_error.h"
 #include "navigator_key.h"
 #include "page_area.h"
+#include "page_dialogs.h"
+#include "page_recovery.h"
 #include "permission_prompt.h"
+#include "recovery_cards.h"
 #include "start_address.h"
 #include "startup_failure.h"
 
@@ -39,6 +42,7 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     , m_handle(services.makeBrowserViewHandle())
     , m_windowService(std::move(services.windowService))
     , m_settings(std::move(services.settings))
+    , m_recovery(new PageRecovery(*m_handle, std::make_unique<SystemRecoveryClock>(), this))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +75,7 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
     try {
         co_await handle->start();
         if (self) {
+            presentPageDialogs(handle, self);
             self->m_subscriptions.append(
                 connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
                         [windowService](bool fullScreen) {
@@ -95,7 +100,7 @@ ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool
     QWidget *context = navigatorKey().currentContext();
     if (!context)
         co_return platform::PermissionDecision::None;
-    co_return co_await showPermissionPrompt(context, kind);
+    co_return co_await showPermissionPrompt(context, kind, m_handle.get());
 }
 
 void ExampleBrowser::markNeedsBuild() {
@@ -133,7 +138,8 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new PageArea(m_handle, m_windowService, m_settings, browserView, this);
+        m_viewStack = new PageArea(m_handle, m_windowService, m_settings,
+                                   {browserView, new RecoveryCards(*m_recovery)}, this);
     }
     return m_viewStack;
 }

@@ -17,13 +17,13 @@
 
 PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
                    std::shared_ptr<platform::WindowService> windowService,
-                   std::shared_ptr<platform::Settings> settings, QWidget *browserView, QWidget *parent)
+                   std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent)
     : QWidget(parent)
     , m_findBar(new FindBar(handle, this))
     , m_zoomNotice(new platform::BriefNotice) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *stack =
-        new platform::LayerStack({browserView, new LoadingStateListener(*handle), m_zoomNotice}, this);
+    page << new LoadingStateListener(*handle) << m_zoomNotice;
+    auto *stack = new platform::LayerStack(page, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

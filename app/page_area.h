@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <memory>
 
@@ -20,9 +21,10 @@ class PageArea final : public QWidget {
     Q_OBJECT
 
 public:
+    // `page`: the browser view and the layers that lie over it, bottom first.
     PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
              std::shared_ptr<platform::WindowService> windowService,
-             std::shared_ptr<platform::Settings> settings, QWidget *browserView, QWidget *parent = nullptr);
+             std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent = nullptr);
 
     FindBar *findBar() const { return m_findBar; }
     platform::BriefNotice *zoomNotice() const { return m_zoomNotice; }

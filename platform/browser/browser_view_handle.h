@@ -2,9 +2,12 @@
 
 #include "browser/context_menu_request.h"
 #include "browser/find_result.h"
+#include "browser/load_result.h"
 #include "browser/loading_state.h"
 #include "browser/page_action.h"
+#include "browser/page_dialogs.h"
 #include "browser/permission.h"
+#include "browser/renderer_end.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -36,19 +39,25 @@ public:
     virtual QCoro::Task<> setPopupWindowPolicy(int code) = 0;
     virtual QCoro::Task<> loadUrl(QString address) = 0;
     virtual bool isInitialized() const = 0;
+    // Loads the current address again in every state: a page, the engine's error page, after the
+    // renderer ended, and while the page does not answer (then in a new renderer; the session stays).
+    virtual void reload() = 0;
+    // The same, with nothing taken from the cache.
+    virtual void reloadBypassingCache() = 0;
     // Ends the browser instance; asked before the start has finished, it takes effect then.
     virtual QCoro::Task<> release() = 0;
 
     // Called for every permission request of the page from now on.
     virtual void setPermissionCallback(PermissionCallback callback) = 0;
+    // Called for the page's own dialogs, sign-in requests and certificate choices from now on.
+    virtual void setPageDialogCallbacks(PageDialogCallbacks callbacks) = 0;
+
+    // Runs the page's beforeunload handler: true when the page may be closed (it did not ask, the
+    // user chose to leave, or it gave no answer in time), false when the user chose to stay.
+    virtual QCoro::Task<bool> requestClose() = 0;
 
     // The widget that renders the page, owned by the handle; null until started and after release.
     virtual QWidget *view() const = 0;
-
-    // Load the current page again, in every state: also after a failed load or a crash of the
-    // page. Before start and after release they do nothing.
-    virtual void reload() = 0;
-    virtual void reloadBypassingCache() = 0;
 
     // The page's own commands; one that does not apply now does nothing.
     virtual void trigger(PageAction action) = 0;
@@ -81,6 +90,19 @@ Q_SIGNALS:
     void contextMenuRequested(platform::ContextMenuRequest request);
     // Ctrl and the mouse wheel over the page: steps of zoom, positive to zoom in.
     void zoomRequested(int steps);
+    // A load of the main page ended, well or not.
+    void loadFinished(platform::LoadResult result);
+    // The page's renderer ended without being asked to (crash, kill, out of memory): the page is
+    // blank until it is reloaded.
+    void rendererEnded(platform::RendererEnd end);
+    // The page stopped answering a trivial question within a few seconds while it was shown, or
+    // answers again; a new page or renderer starts out answering.
+    void responsivenessChanged(bool responsive);
+    // The system says the network is back after it was gone (only where it can tell).
+    void networkReturned();
+    // The page that asked for anything still unanswered is gone (it started loading another
+    // document, its renderer ended or was replaced): prompts and dialogs shown for it close on this.
+    void pageGone();
 };
 
 } // namespace platform

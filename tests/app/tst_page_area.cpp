@@ -85,11 +85,7 @@ private Q_SLOTS:
 void TestPageArea::keysAskThePage_data() {
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << QStringList{u"reload"_s};
-    QTest::newRow("Ctrl+R") << (Qt::CTRL | Qt::Key_R) << QStringList{u"reload"_s};
-    QTest::newRow("Ctrl+Shift+R") << (Qt::CTRL | Qt::SHIFT | Qt::Key_R)
-                                  << QStringList{u"reload bypassing cache"_s};
-    QTest::newRow("Shift+F5") << (Qt::SHIFT | Qt::Key_F5) << QStringList{u"reload bypassing cache"_s};
+    // The reload keys: tst_recovery_cards, on the page and over a card.
     QTest::newRow("Alt+Left") << (Qt::ALT | Qt::Key_Left) << QStringList{u"back"_s};
     QTest::newRow("Alt+Right") << (Qt::ALT | Qt::Key_Right) << QStringList{u"forward"_s};
     QTest::newRow("Backspace is the page's") << QKeyCombination(Qt::Key_Backspace) << QStringList{};

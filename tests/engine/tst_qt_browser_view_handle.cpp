@@ -1,11 +1,6 @@
-#include "browser/browser_view.h"
-#include "browser/qt/qt_browser_view_handle.h"
 #include "errors/platform_error.h"
 #include "local_service.h"
-#include "page_script.h"
-#include "run_task.h"
-#include "toolkit/application_frame.h"
-#include "toolkit/navigator.h"
+#include "shown_handle.h"
 #include "window/qt/qt_window_service.h"
 
 #include <QCoro/QCoroTask>
@@ -20,33 +15,6 @@ using namespace Qt::StringLiterals;
 using platform::LoadingState;
 
 Q_DECLARE_METATYPE(platform::LoadingState)
-
-namespace {
-
-// A started handle shown in an application frame, as the application shows it.
-struct ShownHandle {
-    platform::NavigatorKey key;
-    platform::QtBrowserViewHandle handle;
-    platform::ApplicationFrame *frame = nullptr;
-
-    void show() {
-        runTask(handle.start());
-        auto *view = new platform::BrowserView(handle, {});
-        frame = new platform::ApplicationFrame(new platform::Navigator(key, view));
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
-    }
-    ~ShownHandle() { delete frame; }
-
-    bool load(const QUrl &url) {
-        QSignalSpy finished(handle.page(), &QWebEnginePage::loadFinished);
-        runTask(handle.loadUrl(url.toString()));
-        return finished.wait(20000) && finished.first().first().toBool();
-    }
-    QWidget *input() const { return handle.view()->focusProxy(); }
-};
-
-} // namespace
 
 class TestQtBrowserViewHandle : public QObject {
     Q_OBJECT

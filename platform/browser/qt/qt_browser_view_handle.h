@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "browser/qt/network_reachability.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +14,11 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class PageAuthentication;
 class PagePermissions;
-}
+class ResponsivenessProbe;
+class ScriptDialogPage;
+} // namespace platform
 
 namespace platform {
 
@@ -31,11 +35,13 @@ public:
     QCoro::Task<> setPopupWindowPolicy(int code) override;
     QCoro::Task<> loadUrl(QString address) override;
     bool isInitialized() const override { return m_initialized; }
-    QCoro::Task<> release() override;
-    void setPermissionCallback(PermissionCallback callback) override;
-    QWidget *view() const override;
     void reload() override;
     void reloadBypassingCache() override;
+    QCoro::Task<> release() override;
+    void setPermissionCallback(PermissionCallback callback) override;
+    void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    QCoro::Task<bool> requestClose() override;
+    QWidget *view() const override;
     void trigger(PageAction action) override;
     void replaceMisspelledWord(QString replacement) override;
     QUrl url() const override;
@@ -45,7 +51,7 @@ public:
     void print(std::shared_ptr<QPrinter> printer) override;
 
     // The engine page, for tests that drive it directly.
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +64,10 @@ private:
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onRendererEnded(const RendererEnd &end);
+    void reloadPage(bool bypassingCache);
+    void replaceRenderer();
+    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void openPopupWindow(QWebEngineNewWindowRequest &request);
@@ -68,10 +78,13 @@ private:
     bool m_released = false;
     PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     QList<QPointer<QWebEngineView>> m_popupWindows;
     PagePermissions *m_permissions = nullptr;
+    ResponsivenessProbe *m_probe = nullptr;
+    NetworkReachability m_reachability;
+    PageAuthentication *m_authentication = nullptr;
     // The engine prints on a thread of its own with this printer until printFinished.
     std::shared_ptr<QPrinter> m_printer;
 };

@@ -3,6 +3,7 @@
 #include "browser/qt/ctrl_wheel_zoom.h"
 #include "browser/qt/engine_context_menu.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "browser/qt/script_dialog_page.h"
 
 #include <QPrinter>
 #include <QWebEngineFindTextResult>
