@@ -132,13 +132,17 @@ void TestPageArea::keysRestWhileADialogIsUp() {
     s.press(Qt::CTRL | Qt::Key_F);
     s.press(Qt::CTRL | Qt::Key_Q);
     QCOMPARE(s.handle->tools, QStringList{});
+    QVERIFY(s.log.filter(u"reload"_s).isEmpty());
+    QVERIFY(s.log.filter(u"request close"_s).isEmpty());
     QVERIFY(s.window->isVisible());
 }
 
 void TestPageArea::quitClosesTheWindow() {
     ShownScreen s;
     s.press(Qt::CTRL | Qt::Key_Q);
-    QVERIFY(!s.window->isVisible());
+    // As the close button does: the page is asked first.
+    QTRY_VERIFY(!s.window->isVisible());
+    QCOMPARE(s.log.filter(u"request close"_s), QStringList{u"request close"_s});
 }
 
 void TestPageArea::findBarCountsAndCloses() {
