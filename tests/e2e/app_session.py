@@ -551,6 +551,7 @@ def scenario_browser_window(run_dir, service):
     app.click(x + w - 10, y + h // 2)
     time.sleep(1)  # the field's words are checked once it has the focus
     menu("misspelled-word", x + 22, y + h // 2)
+    return app
 
 
 def page_card(shot, app):
