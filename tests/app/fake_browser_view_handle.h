@@ -54,6 +54,10 @@ public:
         failIf(u"load"_s);
         co_return;
     }
+    QCoro::Task<> goBack() override {
+        m_log << u"back"_s;
+        co_return;
+    }
     bool isInitialized() const override { return m_initialized; }
     QCoro::Task<> release() override {
         m_log << u"release"_s;

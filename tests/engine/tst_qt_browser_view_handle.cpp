@@ -1,10 +1,6 @@
-#include "browser/browser_view.h"
 #include "browser/platform_error.h"
-#include "browser/qt/qt_browser_view_handle.h"
+#include "engine_page.h"
 #include "local_service.h"
-#include "run_task.h"
-#include "toolkit/application_frame.h"
-#include "toolkit/navigator.h"
 #include "window/qt/qt_window_service.h"
 
 #include <QCoro/QCoroTask>
@@ -19,55 +15,6 @@ using namespace Qt::StringLiterals;
 using platform::LoadingState;
 
 Q_DECLARE_METATYPE(platform::LoadingState)
-
-namespace {
-
-// Evaluates a script in the page and waits for its value.
-QVariant evaluate(QWebEnginePage *page, const QString &script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("script did not finish: %s", qPrintable(script));
-    return result;
-}
-
-// The centre of the element with this id, in the view's coordinates.
-QPoint centreOf(QWebEnginePage *page, const QString &id) {
-    const QVariantList box =
-        evaluate(page, u"(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                       u" return [r.x + r.width / 2, r.y + r.height / 2]; })()"_s.arg(id))
-            .toList();
-    return box.size() == 2 ? QPoint(box[0].toInt(), box[1].toInt()) : QPoint();
-}
-
-// A started handle shown in an application frame, as the application shows it.
-struct ShownHandle {
-    platform::NavigatorKey key;
-    platform::QtBrowserViewHandle handle;
-    platform::ApplicationFrame *frame = nullptr;
-
-    void show() {
-        runTask(handle.start());
-        auto *view = new platform::BrowserView(handle, {});
-        frame = new platform::ApplicationFrame(new platform::Navigator(key, view));
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
-    }
-    ~ShownHandle() { delete frame; }
-
-    bool load(const QUrl &url) {
-        QSignalSpy finished(handle.page(), &QWebEnginePage::loadFinished);
-        runTask(handle.loadUrl(url.toString()));
-        return finished.wait(20000) && finished.first().first().toBool();
-    }
-    QWidget *input() const { return handle.view()->focusProxy(); }
-};
-
-} // namespace
 
 class TestQtBrowserViewHandle : public QObject {
     Q_OBJECT

@@ -7,14 +7,15 @@
 
 class QWebEngineFullScreenRequest;
 class QWebEngineLoadingInfo;
-class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class DownloadManager;
 class PagePermissions;
-}
+class PopupWindows;
+} // namespace platform
 
 namespace platform {
 
@@ -30,36 +31,34 @@ public:
     QCoro::Task<> setBackgroundColor(QRgb color) override;
     QCoro::Task<> setPopupWindowPolicy(int code) override;
     QCoro::Task<> loadUrl(QString address) override;
+    QCoro::Task<> goBack() override;
     bool isInitialized() const override { return m_initialized; }
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
     QWidget *view() const override;
 
-    // The engine page, for tests that drive it directly.
+    // The engine page and the pop-ups it opened, for tests that drive them directly.
     QWebEnginePage *page() const { return m_page; }
+    PopupWindows *popups() const { return m_popups; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class PopupPolicy { OpenInApplication = 0, KeepOut = 1, LoadInPlace = 2 };
-
     void createInstance();
     void releaseNow();
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
-    void openPopupWindow(QWebEngineNewWindowRequest &request);
 
     bool m_initialized = false;
     bool m_released = false;
-    PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
     QWebEnginePage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
-    QList<QPointer<QWebEngineView>> m_popupWindows;
+    PopupWindows *m_popups = nullptr;
+    DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;
 };
 

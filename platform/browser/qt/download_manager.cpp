@@ -1,0 +1,115 @@
+#include "browser/qt/download_manager.h"
+
+#include "browser/download_names.h"
+#include "browser/qt/qt_download.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+// A press of a key or button inside a page: the user acting, not the page.
+bool isUserInputInAPage(QObject *watched, const QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    for (const QObject *object = watched; object; object = object->parent()) {
+        if (qobject_cast<const QWebEngineView *>(object))
+            return true;
+    }
+    return false;
+}
+
+// A dangling link counts too: a file written there would replace it.
+bool exists(const QString &path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+} // namespace
+
+DownloadManager::DownloadManager(QWebEngineProfile *profile, QString folder, QObject *parent)
+    : QObject(parent)
+    , m_folder(std::move(folder)) {
+    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::onDownloadRequested);
+    qApp->installEventFilter(this);
+}
+
+DownloadManager::~DownloadManager() {
+    for (const QPointer<QtDownload> &download : std::as_const(m_downloads))
+        delete download.data();
+}
+
+bool DownloadManager::eventFilter(QObject *watched, QEvent *event) {
+    if (isUserInputInAPage(watched, event)) {
+        m_sinceUserInput = 0;
+        m_refusedInARow = 0;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *request) {
+    // A request left unaccepted is refused, and the engine lets it go.
+    if (m_sinceUserInput++ > 0) {
+        Q_EMIT automaticDownloadsRefused(++m_refusedInARow);
+        return;
+    }
+    const QString name = safeDownloadName(request->suggestedFileName());
+    if (!QDir().mkpath(m_folder)) {
+        add(new QtDownload(name,
+                           u"The download folder %1 cannot be made. Check that it can be written to."_s.arg(
+                               QDir::toNativeSeparators(m_folder)),
+                           this));
+        return;
+    }
+    const QString path = placeFor(name);
+    if (path.isEmpty()) {
+        add(new QtDownload(
+            name,
+            u"There are too many files named like this in %1. Move some away and try again."_s.arg(
+                QDir::toNativeSeparators(m_folder)),
+            this));
+        return;
+    }
+    add(new QtDownload(request, path, this));
+}
+
+QString DownloadManager::placeFor(const QString &name) const {
+    const QString free =
+        freeDownloadName(name, [this](const QString &candidate) { return isTaken(candidate); });
+    return free.isEmpty() ? QString() : QDir(m_folder).filePath(free);
+}
+
+bool DownloadManager::isTaken(const QString &name) const {
+    const QString path = QDir(m_folder).filePath(name);
+    if (exists(path) || exists(path + u".download"_s))
+        return true;
+    // Another download may be on its way to the same name.
+    for (const QPointer<QtDownload> &download : m_downloads) {
+        if (download && download->state() == Download::State::InProgress && download->filePath() == path)
+            return true;
+    }
+    return false;
+}
+
+void DownloadManager::add(QtDownload *download) {
+    m_downloads.removeIf([](const QPointer<QtDownload> &kept) { return kept.isNull(); });
+    m_downloads.append(download);
+    Q_EMIT started(download);
+}
+
+} // namespace platform
