@@ -2,7 +2,7 @@
 
 #include "async/detached.h"
 #include "browser/browser_view.h"
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
 #include "permission_prompt.h"

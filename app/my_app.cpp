@@ -7,6 +7,8 @@ MyApp::MyApp(PlatformServices services)
     : m_services(std::move(services)) {}
 
 platform::ApplicationFrame *MyApp::build() const {
-    return new platform::ApplicationFrame(
+    auto *frame = new platform::ApplicationFrame(
         new platform::Navigator(navigatorKey(), new ExampleBrowser(m_services)));
+    m_services.windowService->setWindow(frame);
+    return frame;
 }

@@ -4,7 +4,7 @@
 #include "toolkit/application_frame.h"
 
 // The application root: a frame whose navigator bears navigatorKey, with the browser screen as
-// its home page.
+// its home page. The frame is the window the window service acts on.
 class MyApp final : public platform::AppRoot {
 public:
     explicit MyApp(PlatformServices services);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@ Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S]
 
 Compares BUILD_DIR/app/service-window (the app) with BUILD_DIR/bench/engine-floor (the floor: one
 QWebEngineView, nothing else) on the same page of the local service, which must be free to listen on
-localhost:8443, the port compiled into the app. Everything runs on one private Xvfb + openbox
+the port the app was built for (SERVICE_HOST=localhost:PORT in BUILD_DIR). Everything runs on one private Xvfb + openbox
 (scripts/with-display.sh). After one warm-up run of each, the two programs alternate, N runs each,
 every run with a fresh HOME that holds only the NSS database trusting the service, so no profile or
 cache carries over. Per run it measures:
@@ -40,8 +40,9 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-PORT = 8443
-START_URL = f"https://localhost:{PORT}/user/login"
+sys.path.insert(0, str(ROOT / "service"))
+import local_service  # noqa: E402
+
 LOADED_LINE = "GET /report?loaded=%2Fuser%2Flogin"
 SLOW_LINE = "GET /test/slow?"
 SETTLE_SECONDS = 1.0
@@ -257,9 +258,18 @@ def window_size(pid):
     return best
 
 
+def service_port(build):
+    """The port of the local service that the app in `build` presents."""
+    cache = build / "CMakeCache.txt"
+    match = re.search(r"^SERVICE_HOST:STRING=localhost:(\d+)$", cache.read_text() if cache.exists() else "", re.M)
+    if not match:
+        fail(f"{build} is not a build for the local service (configure with -DSERVICE_HOST=localhost:PORT)")
+    return int(match.group(1))
+
+
 class Bench:
-    def __init__(self, build, work, idle_seconds):
-        self.build = build
+    def __init__(self, port, work, idle_seconds):
+        self.port = port
         self.work = work
         self.idle_seconds = idle_seconds
         self.cert_dir = work / "cert"
@@ -273,28 +283,18 @@ class Bench:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
 
     def start_service(self, login_redirect=None):
+        """(Re)starts the service; its certificate and request log stay in cert_dir across restarts."""
         self.stop_service()
-        log_path = self.work / "requests.log"
-        command = [str(self.build / "service" / "local-service"), "--port", str(PORT),
-                   "--cert", str(self.cert_dir / "cert.pem"), "--key", str(self.cert_dir / "key.pem"),
-                   "--log", str(log_path)]
-        if login_redirect:
-            command += ["--login-redirect", login_redirect]
-        self.service = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL, text=True)
-        first = self.service.stdout.readline()
-        if not first.startswith("listening on"):
-            error = self.service.stderr.read().strip()
-            self.service.wait()
-            self.service = None
-            fail(f"the local service did not start on port {PORT} (is the port in use?): {error}")
+        try:
+            self.service = local_service.start(self.cert_dir, port=self.port, login_redirect=login_redirect)
+        except RuntimeError as error:
+            fail(f"the local service did not start on port {self.port} (is the port in use?): {error}")
         if self.log is None:
-            self.log = RequestLog(log_path)
+            self.log = RequestLog(self.service.log)
 
     def stop_service(self):
         if self.service:
-            self.service.terminate()
-            self.service.wait()
+            self.service.stop()
             self.service = None
 
     def run(self, command, wait_line, mode):
@@ -422,7 +422,8 @@ def main():
     build = args.build.resolve()
     app = build / "app" / "service-window"
     floor = build / "bench" / "engine-floor"
-    for program in (app, floor, build / "service" / "local-service"):
+    port = service_port(build)
+    for program in (app, floor):
         if not os.access(program, os.X_OK):
             fail(f"{program} not found; build the project first")
 
@@ -438,11 +439,9 @@ def main():
               "both programs in this benchmark only (QTWEBENGINE_DISABLE_SANDBOX=1).")
     load_at_start = f"{os.getloadavg()[0]:.2f}"
     work = Path(tempfile.mkdtemp(prefix="startup-bench-"))
-    bench = Bench(build, work, args.idle_seconds)
+    bench = Bench(port, work, args.idle_seconds)
     started = time.monotonic()
     try:
-        subprocess.run(["bash", str(ROOT / "scripts" / "make-local-cert.sh"), str(bench.cert_dir)],
-                       check=True, stdout=subprocess.DEVNULL)
         results = {"app": [], "floor": []}
 
         def progress(name, figures):
@@ -455,7 +454,8 @@ def main():
         # The app's window size sets the floor's, so both draw the same area.
         warm = bench.run([str(app)], LOADED_LINE, "idle")
         size = warm["size"]
-        floor_command = [str(floor), START_URL] + ([str(size[0]), str(size[1])] if size else [])
+        floor_command = [str(floor), bench.service.url("/user/login")]
+        floor_command += [str(size[0]), str(size[1])] if size else []
         warm_floor = bench.run(floor_command, LOADED_LINE, "idle")
         if not size or warm_floor["size"] != size:
             print(f"warning: the windows differ: app {size}, floor {warm_floor['size']}", flush=True)

@@ -9,10 +9,17 @@ run_dir=$build/local-run
 
 "$root/scripts/setup.sh"
 
-mkdir -p "$run_dir"
-service_pid=$("$root/scripts/start-local-service.sh" "$build" "$run_dir" 8443)
+# The service makes (or reuses) the run's certificate, then says where it listens; it ends when this
+# script does, since its standard input is the coprocess pipe.
+coproc service { exec python3 "$root/service/local_service.py" --run-dir "$run_dir" --port 8443 --watch-stdin; }
+service_pid=$service_PID
 trap 'kill "$service_pid" 2>/dev/null || true' EXIT
-echo "Local service running on https://localhost:8443 (requests logged to $run_dir/requests.log)"
+if ! read -r ready <&"${service[0]}"; then
+    echo "The local service did not start (see above)." >&2
+    exit 1
+fi
+urls=${ready#listening on }
+echo "Local service running on ${urls%% *} (second origin ${urls#* }; requests logged to $run_dir/requests.log)"
 
 if [ "$(id -u)" -eq 0 ]; then
     echo "Running as root: the browser engine's sandbox cannot run as root, so it is turned off for this run only (QTWEBENGINE_DISABLE_SANDBOX=1)."

@@ -8,7 +8,7 @@ build=${BUILD_DIR:-$root/build}
 packages=(
     cmake ninja-build g++ pkg-config python3
     qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
-    libgl-dev libnss3-tools openssl ca-certificates
+    libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
     xvfb xauth openbox x11-utils xdotool wmctrl imagemagick fonts-dejavu-core
     dpkg-dev file librsvg2-bin desktop-file-utils
 )

@@ -1,6 +1,6 @@
 #include "async/detached.h"
 
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 
 #include <QDebug>
 

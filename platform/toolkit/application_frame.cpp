@@ -26,15 +26,6 @@ QSize ApplicationFrame::sizeHint() const {
     return preferred.boundedTo(screen->availableSize() * 0.9);
 }
 
-ApplicationFrame *ApplicationFrame::current() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *frame = qobject_cast<ApplicationFrame *>(window))
-            return frame;
-    }
-    return nullptr;
-}
-
 void runApp(const AppRoot &root) {
     ApplicationFrame *frame = root.build();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, frame, [frame] { delete frame; });

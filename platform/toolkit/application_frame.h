@@ -13,9 +13,6 @@ class ApplicationFrame : public QWidget {
 public:
     explicit ApplicationFrame(Navigator *navigator);
 
-    // The application's frame among its top-level windows, or null before it is shown.
-    static ApplicationFrame *current();
-
     Navigator *navigator() const { return m_navigator; }
     QSize sizeHint() const override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 
 #include <QCoro/QCoroSignal>
 #include <QMetaMethod>

@@ -3,7 +3,7 @@
 clicks and keys with xdotool, screenshots with ImageMagick, and the local service's request log as
 the record of what the page did.
 
-Usage: app_session.py SCENARIO APP SERVICE SCRIPTS_DIR PORT OUTPUT_DIR
+Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
 exit-and-resume.
 """
@@ -15,9 +15,12 @@ import sys
 import tempfile
 import time
 from pathlib import Path
-from urllib.parse import parse_qs, unquote
+from urllib.parse import unquote
 
-SCENARIO, APP, SERVICE, SCRIPTS, PORT, OUTPUT = sys.argv[1:7]
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "service"))
+import local_service  # noqa: E402
+
+SCENARIO, APP, PORT, OUTPUT = sys.argv[1:5]
 OUTPUT = Path(OUTPUT) / SCENARIO
 OUTPUT.mkdir(parents=True, exist_ok=True)
 
@@ -40,30 +43,15 @@ def wait_until(what, predicate, timeout=30.0, required=True):
 
 
 class Service:
-    """The local service on PORT with a certificate made for this run."""
+    """The local service on PORT (the one the application was built for) with a certificate made for
+    this run; what the page reported, waited for."""
 
     def __init__(self, run_dir, login_redirect=None):
-        self.log = run_dir / "requests.log"
-        subprocess.run([f"{SCRIPTS}/make-local-cert.sh", str(run_dir)], check=True, capture_output=True)
-        args = [SERVICE, "--port", PORT, "--cert", str(run_dir / "cert.pem"), "--key", str(run_dir / "key.pem"),
-                "--log", str(self.log)]
-        if login_redirect:
-            args += ["--login-redirect", login_redirect]
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
-        if "listening on" not in self.process.stdout.readline():
-            fail("the local service did not start")
+        self.local = local_service.start(run_dir, port=int(PORT), login_redirect=login_redirect)
 
-    def requests(self):
-        return self.log.read_text().splitlines() if self.log.exists() else []
-
-    def reports(self, name):
-        """Every value the page reported for `name`, oldest first."""
-        values = []
-        for line in self.requests():
-            if line.startswith("GET /report?"):
-                query = parse_qs(line[len("GET /report?"):])
-                values += query.get(name, [])
-        return values
+    def __getattr__(self, name):
+        # requests(), reports(), url(), stop_listening()... of the running service.
+        return getattr(self.local, name)
 
     def wait_report(self, name, value=None, after=0, timeout=30.0, required=True):
         def found():
@@ -83,10 +71,6 @@ class Service:
             name, numbers = item.split(":")
             rects[name] = tuple(int(n) for n in numbers.split(","))
         return rects
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 class App:

@@ -176,6 +176,10 @@ void TestPagePermissions::geolocationIsAskedAsGeolocation() {
 }
 
 void TestPagePermissions::grantedNotificationsAreShown() {
+    // Another application frame, shown first: banners go to the window that holds the page.
+    platform::NavigatorKey otherKey;
+    platform::ApplicationFrame other(new platform::Navigator(otherKey, new QWidget));
+    other.show();
     PermissionPage page(m_service);
     platform::NavigatorKey key;
     platform::ApplicationFrame frame(
@@ -194,6 +198,7 @@ void TestPagePermissions::grantedNotificationsAreShown() {
                                       u"n.onclick = () => fetch('/report?notification=clicked');"_s);
     QWidget *banner = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((banner = frame.findChild<QWidget *>(u"notificationBanner"_s)), 10000);
+    QVERIFY(!other.findChild<QWidget *>(u"notificationBanner"_s));
     QStringList texts;
     for (auto *label : banner->findChildren<QLabel *>())
         texts << label->text();

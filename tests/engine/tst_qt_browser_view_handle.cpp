@@ -1,5 +1,5 @@
-#include "browser/platform_error.h"
 #include "engine_page.h"
+#include "errors/platform_error.h"
 #include "local_service.h"
 #include "window/qt/qt_window_service.h"
 
@@ -102,6 +102,7 @@ void TestQtBrowserViewHandle::pageFullScreenMovesTheWindowAndEscapeLeaves() {
     ShownHandle shown;
     shown.show();
     platform::QtWindowService windowService;
+    windowService.setWindow(shown.frame);
     QObject::connect(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged, &shown.handle,
                      [&](bool on) { runTask(windowService.setFullScreen(on)); });
     QSignalSpy fullScreen(&shown.handle, &platform::BrowserViewHandle::fullScreenChanged);

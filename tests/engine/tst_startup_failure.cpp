@@ -16,6 +16,7 @@ namespace {
 class IdleWindowService final : public platform::WindowService {
 public:
     QCoro::Task<> ready() override { co_return; }
+    void setWindow(QWidget *) override {}
     QCoro::Task<> setFullScreen(bool) override { co_return; }
 };
 

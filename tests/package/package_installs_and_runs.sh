@@ -2,9 +2,9 @@
 # Makes the Debian package from the build tree into a scratch directory, checks its control fields
 # and file list, unpacks it into a fresh root and starts the binary from there against the local
 # service (the end-to-end session "start"). Without a PORT the run is left out.
-# Usage: package_installs_and_runs.sh BUILD_DIR BUILT_APP VERSION SCRIPTS_DIR APP_SESSION [PORT]
+# Usage: package_installs_and_runs.sh BUILD_DIR BUILT_APP VERSION APP_SESSION [PORT]
 set -euo pipefail
-build=$1 built_app=$2 version=$3 scripts=$4 app_session=$5 port=${6:-}
+build=$1 built_app=$2 version=$3 app_session=$4 port=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -70,5 +70,4 @@ if [ -z "$port" ]; then
 fi
 # The engine cannot sandbox as root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-python3 "$app_session" start "$root/usr/bin/service-window" "$build/service/local-service" "$scripts" "$port" \
-    "$build/tests/package/screenshots"
+python3 "$app_session" start "$root/usr/bin/service-window" "$port" "$build/tests/package/screenshots"

@@ -3,55 +3,98 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QUrlQuery>
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+// What the service prints (see service/local_service.py).
+constexpr QByteArrayView readyLine = "listening on ";
+constexpr QByteArrayView stoppedLine = "stopped listening";
+// Making the certificate takes a few seconds on a busy machine.
+constexpr int startTimeoutMs = 60000;
+constexpr int signalTimeoutMs = 15000;
 
 } // namespace
 
 LocalService::LocalService() = default;
 
 LocalService::~LocalService() {
-    m_process.kill();
-    m_process.waitForFinished();
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
 }
 
 QString LocalService::start() {
-    QProcess cert;
-    cert.setProcessChannelMode(QProcess::MergedChannels);
-    cert.start(u"" LOCAL_SCRIPTS_DIR "/make-local-cert.sh"_s, {m_dir.path()});
-    if (!cert.waitForFinished(30000) || cert.exitCode() != 0)
-        return u"make-local-cert.sh failed: "_s + QString::fromUtf8(cert.readAll());
-
-    m_port = freePort();
+    if (!m_dir.isValid())
+        return u"cannot make a temporary folder: "_s + m_dir.errorString();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(u"" LOCAL_SERVICE_PATH ""_s,
-                    {u"--port"_s, QString::number(m_port), u"--cert"_s, m_dir.filePath(u"cert.pem"_s),
-                     u"--key"_s, m_dir.filePath(u"key.pem"_s), u"--log"_s,
-                     m_dir.filePath(u"requests.log"_s)});
-    QDeadlineTimer deadline(15000);
-    QByteArray output;
-    while (!output.contains("listening on") && !deadline.hasExpired()) {
-        if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
-            break;
-        output += m_process.readAllStandardOutput();
-    }
-    if (!output.contains("listening on"))
-        return u"local-service did not start: "_s + QString::fromUtf8(output);
+    // --watch-stdin: the service ends with this process, even when a test crashes.
+    m_process.start(u"" PYTHON_EXECUTABLE ""_s,
+                    {u"" LOCAL_SERVICE_SCRIPT ""_s, u"--run-dir"_s, m_dir.path(), u"--port"_s, u"0"_s,
+                     u"--second-port"_s, u"0"_s, u"--watch-stdin"_s});
+    const QByteArray line = nextLine(startTimeoutMs);
+    if (!line.startsWith(readyLine))
+        return u"the local service did not start (%1): %2"_s.arg(m_process.errorString(),
+                                                                 QString::fromUtf8(line));
+    static const QRegularExpression port(u"https://localhost:(\\d+)"_s);
+    QRegularExpressionMatchIterator ports = port.globalMatch(QString::fromUtf8(line));
+    m_port = ports.hasNext() ? ports.next().captured(1).toInt() : 0;
+    m_secondPort = ports.hasNext() ? ports.next().captured(1).toInt() : 0;
+    if (m_port == 0 || m_secondPort == 0)
+        return u"the local service said where it listens in a way not understood: "_s +
+               QString::fromUtf8(line);
     return {};
+}
+
+QByteArray LocalService::nextLine(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_output.contains('\n')) {
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        m_output += m_process.readAllStandardOutput();
+    }
+    const qsizetype end = m_output.indexOf('\n');
+    if (end < 0)
+        return {};
+    const QByteArray line = m_output.left(end);
+    m_output.remove(0, end + 1);
+    return line;
+}
+
+bool LocalService::sendSignal(int number, const QByteArray &expected) {
+    if (m_process.state() != QProcess::Running || ::kill(pid_t(m_process.processId()), number) != 0) {
+        qWarning("the local service is not running");
+        return false;
+    }
+    const QByteArray line = nextLine(signalTimeoutMs);
+    if (!line.startsWith(expected)) {
+        qWarning("the local service said '%s', expected '%s'", line.constData(), expected.constData());
+        return false;
+    }
+    return true;
+}
+
+bool LocalService::stopListening() {
+    return sendSignal(SIGUSR1, stoppedLine.toByteArray());
+}
+
+bool LocalService::resumeListening() {
+    return sendSignal(SIGUSR2, readyLine.toByteArray());
 }
 
 QUrl LocalService::url(const QString &pathAndQuery) const {
     return QUrl(u"https://localhost:%1%2"_s.arg(m_port).arg(pathAndQuery));
+}
+
+QUrl LocalService::secondUrl(const QString &pathAndQuery) const {
+    return QUrl(u"https://localhost:%1%2"_s.arg(m_secondPort).arg(pathAndQuery));
 }
 
 QString LocalService::home() const {

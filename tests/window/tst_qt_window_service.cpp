@@ -27,6 +27,7 @@ class TestQtWindowService : public QObject {
 
 private Q_SLOTS:
     void readyCompletes();
+    void withoutItsWindowChangesNothing();
     void fullScreenAndBackRestoresTheEarlierState_data();
     void fullScreenAndBackRestoresTheEarlierState();
 };
@@ -34,6 +35,22 @@ private Q_SLOTS:
 void TestQtWindowService::readyCompletes() {
     platform::QtWindowService service;
     runTask(service.ready());
+}
+
+void TestQtWindowService::withoutItsWindowChangesNothing() {
+    platform::QtWindowService service;
+    platform::NavigatorKey key;
+    platform::ApplicationFrame other(new platform::Navigator(key, new QWidget));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    // Before a window is handed over, not even the application frame is its to change.
+    runTask(service.setFullScreen(true));
+    auto *gone = new QWidget;
+    service.setWindow(gone);
+    delete gone;
+    runTask(service.setFullScreen(true));
+    // The state is set at once when it is set at all; the window manager follows later.
+    QCOMPARE(other.windowState(), Qt::WindowNoState);
 }
 
 void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState_data() {
@@ -57,6 +74,7 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     QVERIFY(before != screen);
 
     platform::QtWindowService service;
+    service.setWindow(&frame);
     // Repeated values change nothing more.
     runTask(service.setFullScreen(true));
     runTask(service.setFullScreen(true));

@@ -38,13 +38,13 @@ std::optional<PlatformError> helperProcessProblem() {
         if (!file.exists())
             continue;
         if (!file.isFile() || !file.isExecutable()) {
-            return PlatformError(u"helper-process-not-executable"_s,
+            return PlatformError(errors::helperProcessNotExecutable,
                                  u"The browser engine's helper program %1 cannot be run. Make it executable, "
                                  u"or reinstall the application."_s.arg(file.absoluteFilePath()));
         }
         return std::nullopt;
     }
-    return PlatformError(u"helper-process-missing"_s,
+    return PlatformError(errors::helperProcessMissing,
                          u"The browser engine's helper program was not found (looked for %1). Reinstall the "
                          u"application, or set QTWEBENGINEPROCESS_PATH to the program's location."_s.arg(
                              candidates.join(u", "_s)));

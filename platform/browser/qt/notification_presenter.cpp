@@ -1,10 +1,8 @@
 #include "browser/qt/notification_presenter.h"
 
 #include "browser/qt/notification_banner.h"
-#include "toolkit/application_frame.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWebEngineNotification>
@@ -22,49 +20,49 @@ void bringToFront(QWidget *window) {
     window->activateWindow();
 }
 
-// The tray shows one message at a time; a click answers the latest.
-class TrayPresenter final : public QObject {
-public:
-    TrayPresenter()
-        : m_tray(QApplication::windowIcon().isNull()
-                     ? qApp->style()->standardIcon(QStyle::SP_MessageBoxInformation)
-                     : QApplication::windowIcon()) {
-        connect(&m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-            bringToFront(ApplicationFrame::current());
-            if (m_latest)
-                m_latest->click();
-        });
-    }
-
-    void present(std::unique_ptr<QWebEngineNotification> notification) {
-        m_tray.show();
-        m_tray.showMessage(notification->title(), notification->message());
-        notification->show();
-        m_latest = std::move(notification);
-    }
-
-private:
-    QSystemTrayIcon m_tray;
-    std::unique_ptr<QWebEngineNotification> m_latest;
-};
-
-void present(std::unique_ptr<QWebEngineNotification> notification) {
-    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
-        static auto *tray = new TrayPresenter;
-        tray->present(std::move(notification));
-        return;
-    }
-    ApplicationFrame *window = ApplicationFrame::current();
-    if (!window)
-        return;
-    auto *banner = new NotificationBanner(std::move(notification), window);
-    QObject::connect(banner, &NotificationBanner::clicked, window, [window] { bringToFront(window); });
-}
-
 } // namespace
 
-void presentNotifications(QWebEngineProfile *profile) {
-    profile->setNotificationPresenter(present);
+NotificationPresenter::NotificationPresenter(QWebEngineProfile *profile, QWidget *view)
+    : QObject(profile)
+    , m_view(view) {
+    profile->setNotificationPresenter(
+        [this](std::unique_ptr<QWebEngineNotification> notification) { present(std::move(notification)); });
+}
+
+NotificationPresenter::~NotificationPresenter() = default;
+
+QWidget *NotificationPresenter::window() const {
+    return m_view ? m_view->window() : nullptr;
+}
+
+void NotificationPresenter::present(std::unique_ptr<QWebEngineNotification> notification) {
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        presentInTray(std::move(notification));
+        return;
+    }
+    QWidget *shownIn = window();
+    if (!shownIn)
+        return;
+    auto *banner = new NotificationBanner(std::move(notification), shownIn);
+    connect(banner, &NotificationBanner::clicked, shownIn, [shownIn] { bringToFront(shownIn); });
+}
+
+void NotificationPresenter::presentInTray(std::unique_ptr<QWebEngineNotification> notification) {
+    if (!m_tray) {
+        m_tray = std::make_unique<QSystemTrayIcon>(
+            QApplication::windowIcon().isNull()
+                ? qApp->style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                : QApplication::windowIcon());
+        connect(m_tray.get(), &QSystemTrayIcon::messageClicked, this, [this] {
+            bringToFront(window());
+            if (m_latestInTray)
+                m_latestInTray->click();
+        });
+    }
+    m_tray->show();
+    m_tray->showMessage(notification->title(), notification->message());
+    notification->show();
+    m_latestInTray = std::move(notification);
 }
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
-#include "browser/platform_error.h"
 #include "browser/qt/download_manager.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/file_viewer_watch.h"
@@ -8,6 +7,7 @@
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_permissions.h"
 #include "browser/qt/popup_windows.h"
+#include "errors/platform_error.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -65,7 +65,6 @@ void QtBrowserViewHandle::createInstance() {
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
-    presentNotifications(m_profile);
     m_downloads = new DownloadManager(
         m_profile, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), this);
     connect(m_downloads, &DownloadManager::started, this, &BrowserViewHandle::downloadStarted);
@@ -89,13 +88,15 @@ void QtBrowserViewHandle::createInstance() {
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
+    // Owned by the profile; banners go into whichever window holds the view when they come.
+    new NotificationPresenter(m_profile, m_view);
 }
 
 bool QtBrowserViewHandle::instanceReady() const {
     if (m_released)
         return false;
     if (!m_initialized)
-        throw PlatformError(u"not-started"_s, u"The browser was used before it was started."_s);
+        throw PlatformError(errors::notStarted, u"The browser was used before it was started."_s);
     return true;
 }
 
@@ -107,7 +108,7 @@ QCoro::Task<> QtBrowserViewHandle::setBackgroundColor(QRgb color) {
 
 QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
     if (code < 0 || code > 2) {
-        throw PlatformError(u"invalid-popup-window-policy"_s,
+        throw PlatformError(errors::invalidPopupWindowPolicy,
                             u"Pop-up window policy %1 is not one of 0, 1 or 2."_s.arg(code));
     }
     if (!instanceReady())
@@ -118,7 +119,7 @@ QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
 QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        throw PlatformError(u"invalid-address"_s, u"\"%1\" is not a valid web address."_s.arg(address));
+        throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
     m_page->load(url);

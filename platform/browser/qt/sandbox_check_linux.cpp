@@ -34,14 +34,14 @@ std::optional<PlatformError> sandboxProblem() {
     if (sandboxTurnedOff())
         return std::nullopt;
     if (geteuid() == 0) {
-        return PlatformError(u"sandbox-unavailable"_s,
+        return PlatformError(errors::sandboxUnavailable,
                              u"The browser engine's sandbox cannot run as root. Start the application as an "
                              u"ordinary user."_s);
     }
     if (kernelSettingIsZero(u"/proc/sys/kernel/unprivileged_userns_clone"_s) ||
         kernelSettingIsZero(u"/proc/sys/user/max_user_namespaces"_s)) {
         return PlatformError(
-            u"sandbox-unavailable"_s,
+            errors::sandboxUnavailable,
             u"The browser engine's sandbox needs user namespaces, which this system has turned "
             u"off. Ask your administrator to enable them (kernel.unprivileged_userns_clone=1)."_s);
     }

@@ -1,8 +1,11 @@
-#include "browser/platform_error.h"
+#include "errors/platform_error.h"
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
+
+PlatformError::PlatformError(const ErrorCode &code, std::optional<QString> message)
+    : PlatformError(code.name.toString(), std::move(message)) {}
 
 PlatformError::PlatformError(QString code, std::optional<QString> message)
     : m_code(std::move(code))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/error_codes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -11,6 +13,8 @@ namespace platform {
 // tells the user what to do, which may be absent.
 class PlatformError : public std::exception {
 public:
+    explicit PlatformError(const ErrorCode &code, std::optional<QString> message = std::nullopt);
+    // A code of its own, for stand-ins of the native components.
     explicit PlatformError(QString code, std::optional<QString> message = std::nullopt);
 
     const QString &code() const noexcept { return m_code; }

@@ -1,0 +1,60 @@
+// Start-up on fakes, as main runs it: the window service's ready call, then the root.
+#include "app_main.h"
+#include "screen_fixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestAppMain : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rootRunsOnceTheWindowServiceIsReady();
+    void failedReadyCallRunsNoRoot();
+
+private:
+    PlatformServices services();
+
+    QStringList m_log;
+    std::shared_ptr<FakeWindowService> m_windowService;
+    QPointer<FakeBrowserViewHandle> m_handle;
+};
+
+PlatformServices TestAppMain::services() {
+    m_log.clear();
+    m_windowService = std::make_shared<FakeWindowService>(m_log);
+    return {[this] {
+                m_log << u"handle made"_s;
+                auto fake = std::make_shared<FakeBrowserViewHandle>(m_log);
+                m_handle = fake.get();
+                return fake;
+            },
+            m_windowService};
+}
+
+void TestAppMain::rootRunsOnceTheWindowServiceIsReady() {
+    platform::startDetached(appMain(services()));
+    QTRY_VERIFY(m_windowService->window);
+    const std::unique_ptr<QWidget> window(m_windowService->window.data());
+    // The window is handed over before it is shown, which starts the browser.
+    QCOMPARE(m_log.mid(0, 4), (QStringList{u"window service ready"_s, u"handle made"_s,
+                                           u"window service given the window"_s, u"start"_s}));
+    QVERIFY(window->isWindow());
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(m_handle->view() && m_handle->view()->isVisible());
+    QCOMPARE(m_handle->view()->window(), window.get());
+}
+
+void TestAppMain::failedReadyCallRunsNoRoot() {
+    CollectedErrors errors;
+    PlatformServices withFailingReady = services();
+    m_windowService->failReady = true;
+    platform::startDetached(appMain(std::move(withFailingReady)));
+    QTRY_COMPARE(errors.messages, QStringList{u"window-service: not ready"_s});
+    QCOMPARE(m_log, QStringList{u"window service ready"_s});
+    QVERIFY(!m_windowService->window);
+}
+
+QTEST_MAIN(TestAppMain)
+#include "tst_app_main.moc"
