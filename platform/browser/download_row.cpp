@@ -47,6 +47,8 @@ DownloadRow::DownloadRow(Download *download, QWidget *parent)
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(progressWidth, 6);
     m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Rows line up whichever buttons they show.
+    setMinimumHeight(m_cancel->sizeHint().height());
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

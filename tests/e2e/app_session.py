@@ -5,7 +5,7 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume.
+exit-and-resume, popup-sign-in, popup-window, download.
 """
 
 import os
@@ -60,14 +60,19 @@ class Service:
         values = wait_until(f"the page to report {name}={value}", found, timeout, required)
         return values[-1] if values else None
 
-    def layout(self):
-        """The page's latest report of where its controls are: id -> (x, y, width, height)."""
-        self.wait_report("layout")
+    def layout(self, having=None):
+        """The page's latest report of where its controls are: id -> (x, y, width, height); with
+        `having`, the latest report of a page that has a control of that id."""
+        def latest():
+            for report in reversed(self.reports("layout")):
+                if having is None or f"{having}:" in unquote(report):
+                    return report
+            return None
+        wait_until("the page's layout", latest)
         # The view may still get its final size after the page loaded; the page reports again then.
         time.sleep(1)
-        latest = self.wait_report("layout")
         rects = {}
-        for item in unquote(latest).split(";"):
+        for item in unquote(latest()).split(";"):
             name, numbers = item.split(":")
             rects[name] = tuple(int(n) for n in numbers.split(","))
         return rects
@@ -83,14 +88,19 @@ class App:
         App.running.append(self.process)
         self.window = wait_until("the application's window", self.find_window)
 
+    def windows(self):
+        """The application's visible windows."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                              capture_output=True, text=True).stdout.split()
+
     def find_window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True).stdout.split()
+        found = self.windows()
         return found[-1] if found else None
 
-    def geometry(self):
-        """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
-        out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
+    def geometry(self, window=None):
+        """A window's inside on the screen (the application's by default); xdotool's own report is
+        off by the frame under openbox."""
+        out = subprocess.run(["xwininfo", "-id", window or self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
@@ -98,14 +108,14 @@ class App:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
-    def click(self, x, y):
-        """Clicks at a point of the window's inside."""
-        left, top, _, _ = self.geometry()
+    def click(self, x, y, window=None):
+        """Clicks at a point of a window's inside."""
+        left, top, _, _ = self.geometry(window)
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], check=True)
 
-    def click_element(self, rect):
+    def click_element(self, rect, window=None):
         x, y, width, height = rect
-        self.click(x + width // 2, y + height // 2)
+        self.click(x + width // 2, y + height // 2, window)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
@@ -187,6 +197,35 @@ def sign_in_page_shown(shot, window):
 
 def root_env():
     return {"QTWEBENGINE_DISABLE_SANDBOX": "1"} if os.geteuid() == 0 else {}
+
+
+def handler_env(run_dir):
+    """A stand-in for the system's handler (xdg-open) first on PATH: what the application hands to
+    the system is written to run_dir/xdg-open.log, and nothing real is started."""
+    bin_dir = run_dir / "bin"
+    bin_dir.mkdir(exist_ok=True)
+    fake = bin_dir / "xdg-open"
+    fake.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{run_dir}/xdg-open.log"\n')
+    fake.chmod(0o755)
+    return {**root_env(), "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+
+
+def handed_to_system(run_dir):
+    log = run_dir / "xdg-open.log"
+    return log.read_text().splitlines() if log.exists() else []
+
+
+def window_title(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
+def served(size):
+    """What the service sends for a download of this size: byte i is i mod 251."""
+    return bytes(i % 251 for i in range(size))
+
+
+def files_in(folder):
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file()) if folder.exists() else []
 
 
 def scenario_start(run_dir, service):
@@ -301,11 +340,103 @@ def scenario_exit_and_resume(run_dir, service):
     return app
 
 
+def scenario_popup_sign_in(run_dir, service):
+    """The service's "Sign in with Example" opens the provider, on another origin, in a pop-up; the
+    provider posts a token to its opener and closes."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-signin")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    token = service.wait_report("token")
+    if token != "example-token":
+        fail(f"the opener got the token {token!r}")
+    if service.reports("signin-popup") != ["open"]:
+        fail(f"window.open gave the page {service.reports('signin-popup')}")
+    wait_until("the pop-up to close itself", lambda: app.windows() == [app.window])
+    Screenshot("signed-in-with-pop-up")
+    if handed_to_system(run_dir):
+        fail(f"the pop-up went to the system's browser: {handed_to_system(run_dir)}")
+    return app
+
+
+def scenario_popup_window(run_dir, service):
+    """A provider that waits for the user: the pop-up is a small window of the application titled
+    with the provider's host; a click in it hands the token over and closes it."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-confirm")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    popup = wait_until("the pop-up window", lambda: next((w for w in app.windows() if w != app.window), None))
+    service.wait_report("loaded", "/test/popup-confirm-provider")
+    provider = service.layout(having="continue")
+    title = wait_until("the pop-up's title", lambda: window_title(popup) or None)
+    if title != f"localhost:{PORT}":
+        fail(f"the pop-up is titled {title!r}, not with its host")
+    _, _, width, height = app.geometry(popup)
+    if (width, height) != (480, 560):
+        fail(f"the pop-up is {width}x{height}, not the 480x560 the page asked for")
+    Screenshot("pop-up")
+    app.click_element(provider["continue"], popup)
+    token = service.wait_report("token")
+    if token != "confirmed-token":
+        fail(f"the opener got the token {token!r}")
+    wait_until("the pop-up to close itself", lambda: app.windows() == [app.window])
+    Screenshot("after-pop-up")
+    return app
+
+
+def failure_row_shown(shot, window):
+    """The failed download's red reason in the bar along the window's bottom edge."""
+    left, top, width, height = window
+    red = shot.count((left, top + height - 260, width, 260), lambda p: p[0] > 140 and p[1] < 60 and p[2] < 90)
+    return red > 30
+
+
+def scenario_download(run_dir, service):
+    """Real clicks on download links: each file lands in the download folder with the served content
+    under a safe name, a broken one leaves nothing and says why, and quitting during a download
+    leaves nothing of it."""
+    home = run_dir / "home"
+    downloads = home / "Downloads"
+    app = App(home, handler_env(run_dir))
+    service.wait_report("loaded", "/test/download-bar")
+    rects = service.layout()
+    app.click_element(rects["small"])
+    report = downloads / "quarterly report.pdf"
+    wait_until("the report in the download folder",
+               lambda: report.exists() and report.read_bytes() == served(250000))
+    # One at a time, as a user would: a click on a link while the previous one is still on its way
+    # replaces it, as in any browser.
+    app.click_element(rects["program"])
+    wait_until("the program in the download folder", lambda: (downloads / "setup.exe").exists())
+    app.click_element(rects["hostile"])
+    wait_until("the hostile name, made safe", lambda: (downloads / "bashrc").exists())
+    app.click_element(rects["broken"])
+    wait_until("the failure in the download bar", lambda: failure_row_shown(Screenshot("download-bar"), app.geometry()))
+    app.click_element(rects["slow"])
+    wait_until("the slow download to be under way", lambda: (downloads / "archive.zip.download").exists())
+    Screenshot("download-bar")
+    if (downloads / "setup.exe").read_bytes() != served(4096) or (downloads / "bashrc").read_bytes() != served(64):
+        fail("a download's content differs from what was served")
+    if (home / ".bashrc").exists() or (run_dir / ".bashrc").exists():
+        fail("a download was written outside the download folder")
+    # Quitting while the archive is still coming.
+    status = app.stop()
+    if status != 0:
+        fail(f"the application ended with status {status} during a download")
+    expected = ["bashrc", "quarterly report.pdf", "setup.exe"]
+    wait_until(f"only {expected} in the download folder", lambda: files_in(downloads) == expected)
+    if handed_to_system(run_dir):
+        fail(f"something was handed to the system: {handed_to_system(run_dir)}")
+    return None
+
+
 def main():
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
-                     "permission-deny": "/test/permissions"}
+                     "permission-deny": "/test/permissions", "popup-sign-in": "/test/popup-signin?cross=1",
+                     "popup-window": "/test/popup-confirm", "download": "/test/download-bar"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -316,9 +447,13 @@ def main():
                 "permission-deny": lambda r, s: scenario_permission(r, s, "deny"),
                 "startup-failure": scenario_startup_failure,
                 "exit-and-resume": scenario_exit_and_resume,
+                "popup-sign-in": scenario_popup_sign_in,
+                "popup-window": scenario_popup_window,
+                "download": scenario_download,
             }
+            # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)
-            status = app.stop()
+            status = app.stop() if app else 0
             if status != 0:
                 fail(f"the application ended with status {status}")
             print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")

@@ -3,6 +3,7 @@
 #include "browser/download.h"
 #include "browser/download_bar.h"
 #include "browser/download_row.h"
+#include "browser/file_viewer_bar.h"
 #include "engine_page.h"
 #include "local_service.h"
 #include "url_catcher.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
@@ -62,7 +64,8 @@ private Q_SLOTS:
     void anExistingFileIsNeverOverwritten();
     void severalDownloadsAtOnceEachGetARow();
     void cancelledSlowDownloadLeavesNothing();
-    void droppedConnectionFailsAndLeavesNothing();
+    void lostConnectionFailsAndLeavesNothing_data();
+    void lostConnectionFailsAndLeavesNothing();
     void releasingDuringADownloadLeavesNothing();
     void downloadsThePageStartsOnItsOwnAreLimited();
     void pdfShowsInTheWindowAndBackReturns();
@@ -232,14 +235,28 @@ void TestDownloads::cancelledSlowDownloadLeavesNothing() {
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), QStringList(), 10000);
 }
 
-void TestDownloads::droppedConnectionFailsAndLeavesNothing() {
+void TestDownloads::lostConnectionFailsAndLeavesNothing_data() {
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<bool>("stopService");
+    QTest::newRow("the server drops the connection") << u"&drop=300000"_s << false;
+    QTest::newRow("the service goes away") << u"&rate=200000"_s << true;
+}
+
+void TestDownloads::lostConnectionFailsAndLeavesNothing() {
+    QFETCH(QString, more);
+    QFETCH(bool, stopService);
     ShownHandle shown;
     shown.show();
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
-    QPointer<Download> download =
-        clickDownload(shown, downloadUrl(u"broken.zip"_s, 1'000'000, u"&drop=300000"_s));
+    QPointer<Download> download = clickDownload(shown, downloadUrl(u"broken.zip"_s, 1'000'000, more));
     QVERIFY(download);
+    if (stopService) {
+        QTRY_VERIFY_WITH_TIMEOUT(download->receivedBytes() > 0, 20000);
+        QVERIFY(m_service.stopListening());
+    }
     QTRY_COMPARE_WITH_TIMEOUT(download->state(), Download::State::Failed, 30000);
+    if (stopService)
+        QVERIFY(m_service.resumeListening());
     QVERIFY2(download->failure().contains(u"Try again"_s), qPrintable(download->failure()));
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), QStringList(), 10000);
     // The page and the engine go on.
@@ -288,11 +305,50 @@ void TestDownloads::pdfShowsInTheWindowAndBackReturns() {
     ShownHandle shown;
     shown.show();
     QSignalSpy started(&shown.handle, &platform::BrowserViewHandle::downloadStarted);
-    QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
-    QVERIFY(shown.load(m_service.url(u"/test/sample.pdf"_s)));
+    QSignalSpy viewer(&shown.handle, &platform::BrowserViewHandle::fileViewerShown);
+    const QUrl page = m_service.url(u"/test/popup-target"_s);
+    QVERIFY(shown.load(page));
+    auto *bar = shown.frame->findChild<platform::FileViewerBar *>();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    // A link to the PDF, clicked.
+    evaluate(shown.handle.page(),
+             u"document.body.insertAdjacentHTML('afterbegin', '<a id=\"pdf\""
+             u" href=\"/test/sample.pdf\" style=\"display:block;height:80px\">PDF</a>')"_s);
+    QTest::mouseClick(shown.input(), Qt::LeftButton, {}, centreOf(shown.handle.page(), u"pdf"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.size(), 1, 20000);
+    QCOMPARE(viewer.first().first().toBool(), true);
     QCOMPARE(shown.handle.page()->url(), m_service.url(u"/test/sample.pdf"_s));
+    QVERIFY(bar->isVisible());
+    // The engine's viewer: its dark toolbar along the top, the document's white page under it.
+    QImage shot;
+    auto viewerOnScreen = [&] {
+        shot = shown.frame->screen()->grabWindow(0).toImage();
+        const QWidget *view = shown.handle.view();
+        const QRect inside = QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) & shot.rect();
+        int toolbar = 0;
+        int page = 0;
+        for (int y = inside.top(); y < inside.bottom(); y += 8) {
+            for (int x = inside.left(); x < inside.right(); x += 8) {
+                const int lightness = shot.pixelColor(x, y).lightness();
+                toolbar += y < inside.top() + 48 && lightness < 70;
+                page += y >= inside.top() + 48 && lightness > 250;
+            }
+        }
+        return toolbar > 50 && page > 1500;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(viewerOnScreen(), 30000);
+    shot.save(QDir::current().filePath(u"pdf-in-the-window.png"_s));
     QVERIFY(started.isEmpty());
     QVERIFY(filesIn(downloadFolder()).isEmpty());
+
+    auto *back = bar->findChild<QPushButton *>();
+    QVERIFY(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.handle.page()->url(), page, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.size(), 2, 20000);
+    QCOMPARE(viewer.last().first().toBool(), false);
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(TestDownloads)

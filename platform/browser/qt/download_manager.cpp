@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -15,13 +16,22 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
-// A press of a key or button inside a page: the user acting, not the page.
-bool isUserInputInAPage(QObject *watched, const QEvent *event) {
+// How long after a click a download still counts as started by it, and how many clicks count.
+constexpr std::chrono::seconds clickLasts{10};
+constexpr int mostClicksKept = 5;
+
+// A click, or a key that follows a link or presses a button, inside a page: the user acting.
+bool isUserClickInAPage(QObject *watched, const QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
     case QEvent::TouchBegin:
         break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            return false;
+        break;
+    }
     default:
         return false;
     }
@@ -55,16 +65,28 @@ DownloadManager::~DownloadManager() {
 }
 
 bool DownloadManager::eventFilter(QObject *watched, QEvent *event) {
-    if (isUserInputInAPage(watched, event)) {
-        m_sinceUserInput = 0;
+    if (isUserClickInAPage(watched, event)) {
+        m_clicks.append(QDeadlineTimer(clickLasts));
+        if (m_clicks.size() > mostClicksKept)
+            m_clicks.removeFirst();
         m_refusedInARow = 0;
     }
     return QObject::eventFilter(watched, event);
 }
 
+bool DownloadManager::allowed() {
+    m_clicks.removeIf([](const QDeadlineTimer &click) { return click.hasExpired(); });
+    const bool first = !std::exchange(m_anyDownload, true);
+    if (!m_clicks.isEmpty()) {
+        m_clicks.removeFirst();
+        return true;
+    }
+    return first;
+}
+
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *request) {
     // A request left unaccepted is refused, and the engine lets it go.
-    if (m_sinceUserInput++ > 0) {
+    if (!allowed()) {
         Q_EMIT automaticDownloadsRefused(++m_refusedInARow);
         return;
     }

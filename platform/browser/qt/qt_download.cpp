@@ -1,6 +1,5 @@
 #include "browser/qt/qt_download.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 
@@ -63,7 +62,8 @@ QtDownload::QtDownload(QWebEngineDownloadRequest *request, QString path, QObject
     const QFileInfo target(m_path);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(target.fileName());
-    connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, &Download::changed);
+    connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            &QtDownload::onReceivedBytesChanged);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, &Download::changed);
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, &QtDownload::onStateChanged);
     request->accept();
@@ -113,23 +113,33 @@ void QtDownload::cancel() {
     if (state() != State::InProgress)
         return;
     m_request->cancel();
-    removeLeftovers();
+}
+
+void QtDownload::onReceivedBytesChanged() {
+    const qint64 received = m_request->receivedBytes();
+    // After a dropped connection the engine starts over from nothing and then waits for good;
+    // that is a failure the user can retry, not a download that stays at 0 bytes.
+    if (received < m_mostReceived && state() == State::InProgress) {
+        fail(u"The connection was lost. Try again."_s);
+        return;
+    }
+    m_mostReceived = received;
+    Q_EMIT changed();
 }
 
 void QtDownload::onStateChanged() {
     if (m_request && m_request->state() == QWebEngineDownloadRequest::DownloadInterrupted) {
-        m_failure = failureText(*m_request);
-        // The engine keeps what it had for a resume that never comes.
-        m_request->cancel();
-        removeLeftovers();
-    } else if (state() == State::Cancelled) {
-        removeLeftovers();
+        fail(failureText(*m_request));
+        return;
     }
     Q_EMIT changed();
 }
 
-void QtDownload::removeLeftovers() const {
-    QFile::remove(m_path + u".download"_s);
+void QtDownload::fail(QString why) {
+    m_failure = std::move(why);
+    // Stops the engine's own attempt, which would otherwise wait on; cancelling removes its file.
+    m_request->cancel();
+    Q_EMIT changed();
 }
 
 } // namespace platform

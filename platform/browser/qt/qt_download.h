@@ -9,7 +9,7 @@ class QWebEngineDownloadRequest;
 namespace platform {
 
 // A download of the engine, saved at a path chosen for it. The engine writes into "PATH.download"
-// and renames it to PATH when complete; a download that fails or is cancelled leaves neither.
+// and renames it to PATH when complete; cancelling it, which a failure does too, removes its file.
 class QtDownload final : public Download {
     Q_OBJECT
 
@@ -30,12 +30,14 @@ public:
     void cancel() override;
 
 private:
+    void onReceivedBytesChanged();
     void onStateChanged();
-    void removeLeftovers() const;
+    void fail(QString why);
 
     QPointer<QWebEngineDownloadRequest> m_request;
     QString m_path;
     QString m_failure;
+    qint64 m_mostReceived = 0;
 };
 
 } // namespace platform
