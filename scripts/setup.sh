@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12), then configures and builds into build/.
+# Installs what the build and the tests need (Debian 12 or 13), then configures and builds into build/.
 # Usage: scripts/setup.sh [extra cmake arguments...]
+#        scripts/setup.sh --list-packages RELEASE   (the packages for a Debian codename, one a line)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-packages=(
-    cmake ninja-build g++ pkg-config python3
-    qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
-    libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
-    xvfb xauth openbox x11-utils xdotool wmctrl imagemagick fonts-dejavu-core
-    dpkg-dev file librsvg2-bin desktop-file-utils
-)
+# The one list of what the build and the tests need; scripts/in-debian13.sh makes its root with it.
+packages_for() {
+    local release=$1
+    local packages=(
+        cmake ninja-build g++ python3
+        qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev
+        libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
+        xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
+        dpkg-dev file librsvg2-bin desktop-file-utils binutils-mingw-w64-x86-64 nsis
+    )
+    case $release in
+    bookworm) packages+=(pkg-config imagemagick) ;;
+    *)
+        [ "$release" = trixie ] ||
+            echo "setup: Debian '$release' is not tested here (bookworm, trixie); trying Debian 13's package names" >&2
+        # Debian 13 keeps these two Debian 12 names only as transitional packages.
+        packages+=(pkgconf imagemagick-7.q16)
+        ;;
+    esac
+    printf '%s\n' "${packages[@]}"
+}
+
+if [ "${1:-}" = --list-packages ]; then
+    packages_for "${2:?usage: $0 --list-packages RELEASE}"
+    exit 0
+fi
+mapfile -t packages < <(packages_for "$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -24,5 +45,8 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+# Debian's interpreter, not a shim that may come first on PATH: the tests start it many times.
+python=()
+[ -x /usr/bin/python3 ] && python=(-DPython3_EXECUTABLE=/usr/bin/python3)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${python[@]}" "$@"
 cmake --build "$build" -j2

@@ -14,5 +14,16 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 status=0
 "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j2 || status=$?
+
+# The unit tests on fakes once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize_start=$(date +%s)
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")
+if BUILD_DIR=$build/sanitize BUILD_TYPE=Debug "$root/scripts/setup.sh" -DSANITIZE=ON \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"; then
+    ctest --test-dir "$build/sanitize" --output-on-failure -j2 || status=$?
+else
+    status=1
+fi
+echo "The sanitizer build and run took $(($(date +%s) - sanitize_start)) s."
 echo "Tests took $(($(date +%s) - start)) s in all."
 exit "$status"

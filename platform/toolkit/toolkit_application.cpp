@@ -1,5 +1,6 @@
 #include "toolkit/toolkit_application.h"
 
+#include "toolkit/app_user_model_id.h"
 #include "toolkit/termination_signals.h"
 
 #include <QIcon>
@@ -13,6 +14,7 @@ namespace platform {
 
 ToolkitApplication::ToolkitApplication(int &argc, char **argv)
     : QApplication(argc, argv) {
+    setAppUserModelId();
     // Fusion's standard palette is light on every desktop; the platform styles follow a dark theme.
     setStyle(QStyleFactory::create(u"Fusion"_s));
     setPalette(style()->standardPalette());

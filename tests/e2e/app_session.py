@@ -30,11 +30,14 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, predicate, timeout=30.0, required=True):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+def wait_until(what, predicate, timeout=30.0, required=True, quiet=False):
+    start = time.monotonic()
+    while time.monotonic() < start + timeout:
         value = predicate()
         if value:
+            # How long each step took, for reading a failed or slow run.
+            if not quiet:
+                print(f"{what}: {time.monotonic() - start:.1f} s", flush=True)
             return value
         time.sleep(0.1)
     if required:
@@ -86,25 +89,39 @@ class App:
         self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
                                         stderr=self.stderr)
         App.running.append(self.process)
-        self.window = wait_until("the application's window", self.find_window)
+        wait_until("the application's window", self.find_window)
 
     def windows(self):
-        """The application's visible windows."""
+        """The application's visible windows: its own and any pop-up."""
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
                               capture_output=True, text=True).stdout.split()
 
+    def popups(self):
+        """The visible windows that stay above another one: the pop-ups."""
+        return [w for w in self.windows() if is_transient(w)]
+
     def find_window(self):
-        found = self.windows()
+        found = [w for w in self.windows() if not is_transient(w)]
         return found[-1] if found else None
+
+    @property
+    def window(self):
+        """The window on screen now: Qt may replace its native window while the engine's view joins it."""
+        return wait_until("the application's window", self.find_window, quiet=True)
 
     def geometry(self, window=None):
         """A window's inside on the screen (the application's by default); xdotool's own report is
         off by the frame under openbox."""
+        return wait_until("the window's geometry", lambda: self.current_geometry(window), quiet=True)
+
+    def current_geometry(self, window=None):
         out = subprocess.run(["xwininfo", "-id", window or self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
             values[name] = value.strip()
+        if "Absolute upper-left X" not in values:
+            return None  # replaced since it was found
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
@@ -213,6 +230,11 @@ def handler_env(run_dir):
 def handed_to_system(run_dir):
     log = run_dir / "xdg-open.log"
     return log.read_text().splitlines() if log.exists() else []
+
+
+def is_transient(window):
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+    return "window id" in out
 
 
 def window_title(window):
@@ -332,10 +354,12 @@ def scenario_exit_and_resume(run_dir, service):
         errors = (OUTPUT / "app.stderr").read_text()
         if "Release of profile requested" in errors:
             fail("a page outlived its profile at exit")
-        before = len(service.reports("signed-in"))
+        loads, sign_ins = len(service.reports("loaded")), len(service.reports("signed-in"))
         app = App(home, root_env())
-        # The cookie was written at exit: the second start is still signed in.
-        service.wait_report("signed-in", "1", after=before)
+        service.wait_report("loaded", after=loads)
+        # The cookie was written at exit: the page the next start loads is signed in.
+        if len(service.reports("signed-in")) == sign_ins:
+            fail(f"the next start after {getattr(how, 'name', how)} loaded the page signed out")
     Screenshot("signed-in-again")
     return app
 
@@ -352,7 +376,7 @@ def scenario_popup_sign_in(run_dir, service):
         fail(f"the opener got the token {token!r}")
     if service.reports("signin-popup") != ["open"]:
         fail(f"window.open gave the page {service.reports('signin-popup')}")
-    wait_until("the pop-up to close itself", lambda: app.windows() == [app.window])
+    wait_until("the pop-up to close itself", lambda: not app.popups())
     Screenshot("signed-in-with-pop-up")
     if handed_to_system(run_dir):
         fail(f"the pop-up went to the system's browser: {handed_to_system(run_dir)}")
@@ -361,12 +385,13 @@ def scenario_popup_sign_in(run_dir, service):
 
 def scenario_popup_window(run_dir, service):
     """A provider that waits for the user: the pop-up is a small window of the application titled
-    with the provider's host; a click in it hands the token over and closes it."""
+    with the provider's host; a click in it hands the token over and closes it; closing the
+    application's window with a pop-up open ends the application."""
     app = App(run_dir / "home", handler_env(run_dir))
     service.wait_report("loaded", "/test/popup-confirm")
     rects = service.layout()
     app.click_element(rects["sign-in-with-example"])
-    popup = wait_until("the pop-up window", lambda: next((w for w in app.windows() if w != app.window), None))
+    popup = wait_until("the pop-up window", lambda: next(iter(app.popups()), None))
     service.wait_report("loaded", "/test/popup-confirm-provider")
     provider = service.layout(having="continue")
     title = wait_until("the pop-up's title", lambda: window_title(popup) or None)
@@ -380,9 +405,15 @@ def scenario_popup_window(run_dir, service):
     token = service.wait_report("token")
     if token != "confirmed-token":
         fail(f"the opener got the token {token!r}")
-    wait_until("the pop-up to close itself", lambda: app.windows() == [app.window])
+    wait_until("the pop-up to close itself", lambda: not app.popups())
     Screenshot("after-pop-up")
-    return app
+    # A pop-up does not keep the application running: closing its window ends both.
+    app.click_element(rects["sign-in-with-example"])
+    wait_until("the pop-up again", app.popups)
+    status = app.stop("close")
+    if status != 0:
+        fail(f"the application ended with status {status} when closed with a pop-up open")
+    return None
 
 
 def failure_row_shown(shot, window):
@@ -432,6 +463,8 @@ def scenario_download(run_dir, service):
 
 
 def main():
+    # What the applications of this run print, and only of this run.
+    (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",

@@ -2,9 +2,9 @@
 # Makes the Debian package from the build tree into a scratch directory, checks its control fields
 # and file list, unpacks it into a fresh root and starts the binary from there against the local
 # service (the end-to-end session "start"). Without a PORT the run is left out.
-# Usage: package_installs_and_runs.sh BUILD_DIR BUILT_APP VERSION APP_SESSION [PORT]
+# Usage: package_installs_and_runs.sh BUILD_DIR BUILT_APP VERSION APP_SESSION ENGINE_HELPER [PORT]
 set -euo pipefail
-build=$1 built_app=$2 version=$3 app_session=$4 port=${5:-}
+build=$1 built_app=$2 version=$3 app_session=$4 engine_helper=$5 port=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -26,12 +26,35 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 [ -n "$(field Section)" ] && [ -n "$(field Priority)" ] || fail "no Section or Priority"
-# Computed by dpkg-shlibdeps from what the binary links, plus the engine's helper process.
+# Computed by dpkg-shlibdeps: the package of every library the binary links, whatever this release
+# calls it (libqt6core6, libqt6core6t64), plus the package of the engine's helper process, which the
+# binary starts but does not link.
 depends=", $(field Depends),"
-for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6widgets6 libqt6gui6 libqt6core6 \
-    libqcoro6core0 libc6 libstdc++6 libqt6webenginecore6-bin; do
-    [[ $depends == *", $package "* || $depends == *", $package,"* ]] || fail "Depends lacks $package"
+# The package that holds FILE, whether dpkg lists it under / or under /usr.
+package_of() {
+    local candidate package
+    for candidate in "$1" "/usr${1#/usr}" "${1#/usr}" "$(realpath "$1")"; do
+        package=$(dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/[:,].*//p') && [ -n "$package" ] &&
+            echo "$package" && return 0
+    done
+    fail "no installed package holds $1"
+}
+depends_on_package_of() {
+    local package
+    package=$(package_of "$1")
+    [[ $depends == *", $package "* || $depends == *", $package,"* ]] || fail "Depends lacks $package (for $1)"
+    echo "Depends names $package (for $1)"
+}
+needed=$(readelf -d "$built_app" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+for library in libQt6WebEngineWidgets.so.6 libQt6Core.so.6 libc.so.6; do
+    grep -qxF "$library" <<<"$needed" || fail "the binary does not link $library; it links: $needed"
 done
+for library in $needed; do
+    path=$(ldd "$built_app" | awk -v library="$library" '$1 == library { print $3 }')
+    [ -n "$path" ] || fail "$library is not found on this machine"
+    depends_on_package_of "$path"
+done
+depends_on_package_of "$engine_helper"
 
 # Exactly these files, so nothing else (the local service, tests, benchmarks) slips in.
 expected="./usr/bin/service-window

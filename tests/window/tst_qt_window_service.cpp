@@ -4,6 +4,7 @@
 #include "window/qt/qt_window_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QDebug>
 #include <QScreen>
 #include <QTest>
 
@@ -18,6 +19,13 @@ QRect settledGeometry(const QWidget &window) {
         last = window.geometry();
     }
     return last;
+}
+
+// For a failed wait: the window's geometry and state against the ones waited for.
+QString describe(const QWidget &window, const QRect &geometry, Qt::WindowStates state) {
+    QString text;
+    QDebug(&text) << window.geometry() << window.windowState() << "instead of" << geometry << state;
+    return text;
 }
 
 } // namespace
@@ -78,13 +86,14 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     // Repeated values change nothing more.
     runTask(service.setFullScreen(true));
     runTask(service.setFullScreen(true));
-    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), screen, 10000);
-    QVERIFY(frame.isFullScreen());
+    // The window manager changes the geometry and the state in separate steps: wait for both.
+    QTRY_VERIFY2_WITH_TIMEOUT(frame.geometry() == screen && frame.isFullScreen(),
+                              qPrintable(describe(frame, screen, Qt::WindowFullScreen)), 10000);
 
     runTask(service.setFullScreen(false));
-    QTRY_COMPARE_WITH_TIMEOUT(frame.geometry(), before, 10000);
-    QCOMPARE(frame.isMaximized(), maximized);
-    QVERIFY(!frame.isFullScreen());
+    const Qt::WindowStates earlier = maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+    QTRY_VERIFY2_WITH_TIMEOUT(frame.geometry() == before && frame.windowState() == earlier,
+                              qPrintable(describe(frame, before, earlier)), 10000);
 }
 
 QTEST_MAIN(TestQtWindowService)
