@@ -28,8 +28,9 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, QWebEnginePage *opener,
                          QWebEngineNewWindowRequest &request)
     : QWebEngineView(QWebEngineView::forPage(opener) ? QWebEngineView::forPage(opener)->window() : nullptr)
     , m_openerSite(siteOf(opener->url())) {
-    // A window of its own, kept above its opener's, and no reason to keep the application running.
-    setWindowFlag(Qt::Window);
+    // A window of its own that the window manager keeps above its opener's (a dialog is), and no
+    // reason to keep the application running.
+    setWindowFlag(Qt::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
 
