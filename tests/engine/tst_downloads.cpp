@@ -67,6 +67,7 @@ private Q_SLOTS:
     void lostConnectionFailsAndLeavesNothing_data();
     void lostConnectionFailsAndLeavesNothing();
     void releasingDuringADownloadLeavesNothing();
+    void aDownloadFolderThatCannotBeMadeIsReported();
     void downloadsThePageStartsOnItsOwnAreLimited();
     void pdfShowsInTheWindowAndBackReturns();
 
@@ -90,6 +91,7 @@ void TestDownloads::initTestCase() {
 void TestDownloads::init() {
     QTest::failOnWarning(QRegularExpression(u"Release of profile requested"_s));
     QDir(downloadFolder()).removeRecursively();
+    QFile::remove(downloadFolder());
 }
 
 void TestDownloads::cleanup() {
@@ -275,6 +277,24 @@ void TestDownloads::releasingDuringADownloadLeavesNothing() {
     shown.reset();
     QVERIFY(download.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), QStringList(), 10000);
+}
+
+void TestDownloads::aDownloadFolderThatCannotBeMadeIsReported() {
+    // A file where the folder should be.
+    QFile blocker(downloadFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ShownHandle shown;
+    shown.show();
+    QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
+    QPointer<Download> download = clickDownload(shown, downloadUrl(u"report.txt"_s, 100));
+    QVERIFY(download);
+    QCOMPARE(download->state(), Download::State::Failed);
+    QVERIFY2(download->failure().contains(QDir::toNativeSeparators(downloadFolder())),
+             qPrintable(download->failure()));
+    QCOMPARE(download->fileName(), u"report.txt"_s);
+    QVERIFY(QFileInfo(downloadFolder()).isFile());
+    QVERIFY(blocker.remove());
 }
 
 void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {

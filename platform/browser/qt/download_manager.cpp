@@ -92,7 +92,7 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *request) {
     }
     const QString name = safeDownloadName(request->suggestedFileName());
     if (!QDir().mkpath(m_folder)) {
-        add(new QtDownload(name,
+        add(new QtDownload(QDir(m_folder).filePath(name),
                            u"The download folder %1 cannot be made. Check that it can be written to."_s.arg(
                                QDir::toNativeSeparators(m_folder)),
                            this));
@@ -101,7 +101,7 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *request) {
     const QString path = placeFor(name);
     if (path.isEmpty()) {
         add(new QtDownload(
-            name,
+            QDir(m_folder).filePath(name),
             u"There are too many files named like this in %1. Move some away and try again."_s.arg(
                 QDir::toNativeSeparators(m_folder)),
             this));

@@ -22,11 +22,16 @@ QString siteOf(const QUrl &url) {
     return url.scheme() + u"://"_s + url.host();
 }
 
+QWidget *windowOf(const QWebEnginePage *page) {
+    const QWebEngineView *view = QWebEngineView::forPage(page);
+    return view ? view->window() : nullptr;
+}
+
 } // namespace
 
 PopupWindow::PopupWindow(QWebEngineProfile *profile, QWebEnginePage *opener,
                          QWebEngineNewWindowRequest &request)
-    : QWebEngineView(QWebEngineView::forPage(opener) ? QWebEngineView::forPage(opener)->window() : nullptr)
+    : QWebEngineView(windowOf(opener))
     , m_openerSite(siteOf(opener->url())) {
     // A window of its own that the window manager keeps above its opener's (a dialog is), and no
     // reason to keep the application running.

@@ -69,9 +69,9 @@ QtDownload::QtDownload(QWebEngineDownloadRequest *request, QString path, QObject
     request->accept();
 }
 
-QtDownload::QtDownload(QString name, QString failure, QObject *parent)
+QtDownload::QtDownload(QString path, QString failure, QObject *parent)
     : Download(parent)
-    , m_path(std::move(name))
+    , m_path(std::move(path))
     , m_failure(std::move(failure)) {}
 
 QtDownload::~QtDownload() {

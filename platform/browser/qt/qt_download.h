@@ -16,8 +16,8 @@ class QtDownload final : public Download {
 public:
     // Accepts the request into `path`; called while the engine asks, before it goes on.
     QtDownload(QWebEngineDownloadRequest *request, QString path, QObject *parent = nullptr);
-    // A download that could not be given a place: the engine drops the request left unaccepted.
-    QtDownload(QString name, QString failure, QObject *parent = nullptr);
+    // A download that could not be given its place: the engine drops the request left unaccepted.
+    QtDownload(QString path, QString failure, QObject *parent = nullptr);
     // A download still in progress is cancelled.
     ~QtDownload() override;
 
