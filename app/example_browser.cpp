@@ -2,6 +2,7 @@
 
 #include "async/detached.h"
 #include "browser/browser_view.h"
+#include "browser_pane.h"
 #include "errors/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
@@ -133,7 +134,8 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new platform::LayerStack({browserView, new LoadingStateListener(*m_handle)}, this);
+        m_viewStack = new platform::LayerStack(
+            {new BrowserPane(*m_handle, browserView), new LoadingStateListener(*m_handle)}, this);
     }
     return m_viewStack;
 }

@@ -9,9 +9,8 @@ namespace platform {
 
 class BrowserViewHandle;
 
-// Shows the handle's page, filling the space it is given, with the download bar under it and, while
-// the page shows a file, a Back bar above it. Hands the permission callback to the handle when it is
-// first shown.
+// Shows the handle's page, filling the space it is given. Hands the permission callback to the
+// handle when it is first shown.
 class BrowserView : public QWidget {
     Q_OBJECT
 

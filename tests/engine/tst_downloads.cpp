@@ -1,10 +1,11 @@
 // Downloads from real pages of the local service on the real engine, into the user's download
 // folder.
 #include "browser/download.h"
-#include "browser/download_bar.h"
-#include "browser/download_row.h"
-#include "browser/file_viewer_bar.h"
+#include "browser_pane.h"
+#include "download_bar.h"
+#include "download_row.h"
 #include "engine_page.h"
+#include "file_viewer_bar.h"
 #include "local_service.h"
 #include "url_catcher.h"
 
@@ -43,6 +44,11 @@ QStringList filesIn(const QString &folder) {
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// The page as the window shows it, with the download bar and the Back bar beside it.
+QWidget *withBars(platform::BrowserViewHandle &handle, QWidget *view) {
+    return new BrowserPane(handle, view);
 }
 
 QByteArray contentOf(const QString &path) {
@@ -143,7 +149,7 @@ void TestDownloads::clickedDownloadsAreSavedAsServed() {
     QFETCH(QString, attributes);
     QFETCH(QString, saved);
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     QPointer<Download> download = clickDownload(shown, downloadUrl(name, size), attributes);
     QVERIFY(download);
@@ -167,7 +173,7 @@ void TestDownloads::anExistingFileIsNeverOverwritten() {
     file.close();
 
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     for (const QString &expected : {u"report (1).pdf"_s, u"report (2).pdf"_s}) {
         QPointer<Download> download = clickDownload(shown, downloadUrl(u"report.pdf"_s, 2048));
@@ -183,7 +189,7 @@ void TestDownloads::anExistingFileIsNeverOverwritten() {
 
 void TestDownloads::severalDownloadsAtOnceEachGetARow() {
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     QList<QPointer<Download>> downloads;
     // Two of the same name at once must not share a file.
@@ -191,7 +197,7 @@ void TestDownloads::severalDownloadsAtOnceEachGetARow() {
         downloads << clickDownload(shown, downloadUrl(name, 600'000, u"&rate=300000"_s));
         QVERIFY(downloads.last());
     }
-    auto *bar = shown.frame->findChild<platform::DownloadBar *>();
+    auto *bar = shown.frame->findChild<DownloadBar *>();
     QVERIFY(bar);
     QTRY_VERIFY(bar->isVisible());
     QCOMPARE(bar->rows().size(), 3);
@@ -223,7 +229,7 @@ void TestDownloads::severalDownloadsAtOnceEachGetARow() {
 
 void TestDownloads::cancelledSlowDownloadLeavesNothing() {
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     QPointer<Download> download =
         clickDownload(shown, downloadUrl(u"slow.bin"_s, 20'000'000, u"&rate=200000"_s));
@@ -248,7 +254,7 @@ void TestDownloads::lostConnectionFailsAndLeavesNothing() {
     QFETCH(QString, more);
     QFETCH(bool, stopService);
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     QPointer<Download> download = clickDownload(shown, downloadUrl(u"broken.zip"_s, 1'000'000, more));
     QVERIFY(download);
@@ -267,7 +273,7 @@ void TestDownloads::lostConnectionFailsAndLeavesNothing() {
 
 void TestDownloads::releasingDuringADownloadLeavesNothing() {
     auto shown = std::make_unique<ShownHandle>();
-    shown->show();
+    shown->show(withBars);
     QVERIFY(shown->load(m_service.url(u"/test/popup-target"_s)));
     QPointer<Download> download =
         clickDownload(*shown, downloadUrl(u"quitting.bin"_s, 20'000'000, u"&rate=200000"_s));
@@ -285,7 +291,7 @@ void TestDownloads::aDownloadFolderThatCannotBeMadeIsReported() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
     QPointer<Download> download = clickDownload(shown, downloadUrl(u"report.txt"_s, 100));
     QVERIFY(download);
@@ -299,7 +305,7 @@ void TestDownloads::aDownloadFolderThatCannotBeMadeIsReported() {
 
 void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QSignalSpy started(&shown.handle, &platform::BrowserViewHandle::downloadStarted);
     QSignalSpy refused(&shown.handle, &platform::BrowserViewHandle::automaticDownloadsRefused);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
@@ -311,7 +317,7 @@ void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {
     QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 4, 20000);
     QCOMPARE(started.size(), 1);
     QCOMPARE(refused.last().first().toInt(), 4);
-    auto *bar = shown.frame->findChild<platform::DownloadBar *>();
+    auto *bar = shown.frame->findChild<DownloadBar *>();
     QVERIFY(bar->isVisible());
     // The user's click allows the next one.
     QPointer<Download> clicked = clickDownload(shown, downloadUrl(u"wanted.txt"_s, 10));
@@ -323,12 +329,12 @@ void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {
 
 void TestDownloads::pdfShowsInTheWindowAndBackReturns() {
     ShownHandle shown;
-    shown.show();
+    shown.show(withBars);
     QSignalSpy started(&shown.handle, &platform::BrowserViewHandle::downloadStarted);
     QSignalSpy viewer(&shown.handle, &platform::BrowserViewHandle::fileViewerShown);
     const QUrl page = m_service.url(u"/test/popup-target"_s);
     QVERIFY(shown.load(page));
-    auto *bar = shown.frame->findChild<platform::FileViewerBar *>();
+    auto *bar = shown.frame->findChild<FileViewerBar *>();
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
     // A link to the PDF, clicked.

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 
 // Evaluates a script in the page and waits for its value. The answer may come after the wait gave
@@ -50,9 +51,12 @@ struct ShownHandle {
     platform::QtBrowserViewHandle handle;
     platform::ApplicationFrame *frame = nullptr;
 
-    void show() {
+    // `around` puts what the window shows beside the page around its view.
+    void show(std::function<QWidget *(platform::BrowserViewHandle &, QWidget *)> around = {}) {
         runTask(handle.start());
-        auto *view = new platform::BrowserView(handle, {});
+        QWidget *view = new platform::BrowserView(handle, {});
+        if (around)
+            view = around(handle, view);
         frame = new platform::ApplicationFrame(new platform::Navigator(key, view));
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame));

@@ -1,6 +1,6 @@
-#include "browser/download_bar.h"
+#include "download_bar.h"
 
-#include "browser/download_row.h"
+#include "download_row.h"
 #include "toolkit/text_button.h"
 
 #include <QHBoxLayout>
@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace platform {
 
 DownloadBar::DownloadBar(QWidget *parent)
     : QFrame(parent)
@@ -25,7 +23,7 @@ DownloadBar::DownloadBar(QWidget *parent)
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    auto *closeButton = new TextButton(tr("Close"), this);
+    auto *closeButton = new platform::TextButton(tr("Close"), this);
     closeButton->setObjectName(u"closeDownloads"_s);
     connect(closeButton, &QPushButton::clicked, this, &DownloadBar::dismiss);
     auto *header = new QHBoxLayout;
@@ -47,7 +45,7 @@ DownloadBar::DownloadBar(QWidget *parent)
     hide();
 }
 
-void DownloadBar::add(Download *download) {
+void DownloadBar::add(platform::Download *download) {
     m_rows->addWidget(new DownloadRow(download, this));
     dropOldFinishedRows();
     show();
@@ -93,5 +91,3 @@ void DownloadBar::dropOldFinishedRows() {
         }
     }
 }
-
-} // namespace platform

@@ -8,8 +8,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace platform {
-
 class Download;
+}
 
 // One download in the download bar: its name, how far it got, and what the user can do with it:
 // Cancel while it runs; Open and Show in folder once it is complete (programs are only shown in
@@ -18,14 +18,14 @@ class DownloadRow final : public QFrame {
     Q_OBJECT
 
 public:
-    explicit DownloadRow(Download *download, QWidget *parent = nullptr);
+    explicit DownloadRow(platform::Download *download, QWidget *parent = nullptr);
 
     bool isFinished() const;
 
 private:
     void update();
 
-    QPointer<Download> m_download;
+    QPointer<platform::Download> m_download;
     QLabel *m_name;
     QLabel *m_status;
     QProgressBar *m_progress;
@@ -33,5 +33,3 @@ private:
     QPushButton *m_open;
     QPushButton *m_showInFolder;
 };
-
-} // namespace platform

@@ -1,4 +1,4 @@
-#include "browser/file_viewer_bar.h"
+#include "file_viewer_bar.h"
 
 #include "toolkit/text_button.h"
 
@@ -7,14 +7,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace platform {
-
 FileViewerBar::FileViewerBar(QWidget *parent)
     : QFrame(parent) {
     setObjectName(u"fileViewerBar"_s);
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *back = new TextButton(tr("\u2190 Back"), this);
+    auto *back = new platform::TextButton(tr("\u2190 Back"), this);
     back->setAccessibleName(tr("Back"));
     connect(back, &QPushButton::clicked, this, &FileViewerBar::backPressed);
     auto *layout = new QHBoxLayout(this);
@@ -23,5 +21,3 @@ FileViewerBar::FileViewerBar(QWidget *parent)
     layout->addWidget(new QLabel(tr("Back returns to the page this file was opened from."), this), 1);
     hide();
 }
-
-} // namespace platform

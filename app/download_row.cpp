@@ -1,4 +1,4 @@
-#include "browser/download_row.h"
+#include "download_row.h"
 
 #include "browser/download.h"
 #include "browser/download_names.h"
@@ -12,7 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace platform {
 namespace {
 
 constexpr int nameWidth = 280;
@@ -30,15 +29,15 @@ QLabel *plainLabel(QWidget *parent) {
 
 } // namespace
 
-DownloadRow::DownloadRow(Download *download, QWidget *parent)
+DownloadRow::DownloadRow(platform::Download *download, QWidget *parent)
     : QFrame(parent)
     , m_download(download)
     , m_name(plainLabel(this))
     , m_status(plainLabel(this))
     , m_progress(new QProgressBar(this))
-    , m_cancel(new TextButton(tr("Cancel"), this))
-    , m_open(new TextButton(tr("Open"), this))
-    , m_showInFolder(new TextButton(tr("Show in folder"), this)) {
+    , m_cancel(new platform::TextButton(tr("Cancel"), this))
+    , m_open(new platform::TextButton(tr("Open"), this))
+    , m_showInFolder(new platform::TextButton(tr("Show in folder"), this)) {
     setObjectName(u"downloadRow"_s);
     QFont bold = m_name->font();
     bold.setBold(true);
@@ -65,19 +64,19 @@ DownloadRow::DownloadRow(Download *download, QWidget *parent)
     });
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (m_download)
-            openFile(m_download->filePath());
+            platform::openFile(m_download->filePath());
     });
     connect(m_showInFolder, &QPushButton::clicked, this, [this] {
         if (m_download)
-            showInFolder(m_download->filePath());
+            platform::showInFolder(m_download->filePath());
     });
-    connect(download, &Download::changed, this, &DownloadRow::update);
+    connect(download, &platform::Download::changed, this, &DownloadRow::update);
     connect(download, &QObject::destroyed, this, &QObject::deleteLater);
     update();
 }
 
 bool DownloadRow::isFinished() const {
-    return !m_download || m_download->state() != Download::State::InProgress;
+    return !m_download || m_download->state() != platform::Download::State::InProgress;
 }
 
 void DownloadRow::update() {
@@ -87,25 +86,25 @@ void DownloadRow::update() {
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, nameWidth));
     m_name->setToolTip(name);
 
-    const Download::State state = m_download->state();
+    const platform::Download::State state = m_download->state();
     const qint64 received = m_download->receivedBytes();
     const qint64 total = m_download->totalBytes();
     QString status;
     QPalette colors = palette();
     switch (state) {
-    case Download::State::InProgress:
+    case platform::Download::State::InProgress:
         status = total > 0 ? tr("%1 of %2").arg(sizeText(received), sizeText(total)) : sizeText(received);
         break;
-    case Download::State::Completed:
-        status = isProgramName(name)
+    case platform::Download::State::Completed:
+        status = platform::isProgramName(name)
                      ? tr("%1, a program: open it from its folder if you trust it").arg(sizeText(received))
                      : sizeText(received);
         break;
-    case Download::State::Failed:
+    case platform::Download::State::Failed:
         status = tr("Failed: %1").arg(m_download->failure());
         colors.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
         break;
-    case Download::State::Cancelled:
+    case platform::Download::State::Cancelled:
         status = tr("Cancelled");
         break;
     }
@@ -114,7 +113,7 @@ void DownloadRow::update() {
     setAccessibleName(name);
     setAccessibleDescription(status);
 
-    const bool running = state == Download::State::InProgress;
+    const bool running = state == platform::Download::State::InProgress;
     m_progress->setVisible(running && total > 0);
     if (total > 0) {
         // The bar counts in thousandths: byte counts overflow its int range.
@@ -122,9 +121,7 @@ void DownloadRow::update() {
         m_progress->setValue(static_cast<int>(received * 1000 / total));
     }
     m_cancel->setVisible(running);
-    const bool completed = state == Download::State::Completed;
-    m_open->setVisible(completed && !isProgramName(name));
+    const bool completed = state == platform::Download::State::Completed;
+    m_open->setVisible(completed && !platform::isProgramName(name));
     m_showInFolder->setVisible(completed);
 }
-
-} // namespace platform

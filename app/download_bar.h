@@ -5,10 +5,11 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace platform {
-
-class Download;
 class DownloadRow;
+
+namespace platform {
+class Download;
+}
 
 // The downloads of the window, a row each, in a bar along its bottom edge. It shows itself when a
 // download starts or one is refused, and the user can close it; rows that are still running come
@@ -36,5 +37,3 @@ private:
     QVBoxLayout *m_rows;
     QLabel *m_refused;
 };
-
-} // namespace platform

@@ -2,8 +2,6 @@
 
 #include <QFrame>
 
-namespace platform {
-
 // Above the page while it shows a file (a PDF) rather than a web page: Back returns
 // to the page the file was opened from.
 class FileViewerBar final : public QFrame {
@@ -15,5 +13,3 @@ public:
 Q_SIGNALS:
     void backPressed();
 };
-
-} // namespace platform

@@ -1,6 +1,9 @@
 #include "browser/download.h"
-#include "browser/download_bar.h"
-#include "browser/download_row.h"
+#include "browser_pane.h"
+#include "download_bar.h"
+#include "download_row.h"
+#include "fake_browser_view_handle.h"
+#include "file_viewer_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,8 +11,6 @@
 
 using namespace Qt::StringLiterals;
 using platform::Download;
-using platform::DownloadBar;
-using platform::DownloadRow;
 
 namespace {
 
@@ -58,7 +59,7 @@ QStringList shown(const DownloadRow *row) {
 
 } // namespace
 
-class TestDownloadBar : public QObject {
+class TestBrowserPane : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -68,9 +69,10 @@ private Q_SLOTS:
     void finishedRowsMakeRoomRunningOnesStay();
     void refusalsAreCounted();
     void closingKeepsRunningDownloads();
+    void paneShowsWhatTheHandleReports();
 };
 
-void TestDownloadBar::rowShowsWhatTheUserCanDo_data() {
+void TestBrowserPane::rowShowsWhatTheUserCanDo_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("state");
     QTest::addColumn<qint64>("received");
@@ -99,7 +101,7 @@ void TestDownloadBar::rowShowsWhatTheUserCanDo_data() {
                                << QString() << QStringList{u"big.iso"_s, u"Cancelled"_s};
 }
 
-void TestDownloadBar::rowShowsWhatTheUserCanDo() {
+void TestBrowserPane::rowShowsWhatTheUserCanDo() {
     QFETCH(QString, name);
     QFETCH(int, state);
     QFETCH(qint64, received);
@@ -112,7 +114,7 @@ void TestDownloadBar::rowShowsWhatTheUserCanDo() {
     QCOMPARE(shown(&row), seen);
 }
 
-void TestDownloadBar::cancelStopsTheDownload() {
+void TestBrowserPane::cancelStopsTheDownload() {
     FakeDownload download(u"big.iso"_s);
     DownloadRow row(&download);
     auto *cancel = row.findChild<QPushButton *>();
@@ -123,7 +125,7 @@ void TestDownloadBar::cancelStopsTheDownload() {
     QCOMPARE(shown(&row), (QStringList{u"big.iso"_s, u"Cancelled"_s}));
 }
 
-void TestDownloadBar::finishedRowsMakeRoomRunningOnesStay() {
+void TestBrowserPane::finishedRowsMakeRoomRunningOnesStay() {
     DownloadBar bar;
     QList<FakeDownload *> downloads;
     for (int i = 0; i < DownloadBar::mostRows + 3; ++i) {
@@ -143,7 +145,7 @@ void TestDownloadBar::finishedRowsMakeRoomRunningOnesStay() {
     QCOMPARE(names, (QStringList{u"file0"_s, u"file1"_s, u"file5"_s, u"file6"_s, u"file7"_s}));
 }
 
-void TestDownloadBar::refusalsAreCounted() {
+void TestBrowserPane::refusalsAreCounted() {
     DownloadBar bar;
     QVERIFY(bar.isHidden());
     bar.showRefused(1);
@@ -164,7 +166,7 @@ void TestDownloadBar::refusalsAreCounted() {
         u"7 downloads the page started on its own were refused. Click on the page to allow the next one."_s);
 }
 
-void TestDownloadBar::closingKeepsRunningDownloads() {
+void TestBrowserPane::closingKeepsRunningDownloads() {
     DownloadBar bar;
     FakeDownload running(u"running.bin"_s);
     FakeDownload done(u"done.bin"_s);
@@ -182,5 +184,35 @@ void TestDownloadBar::closingKeepsRunningDownloads() {
     QCOMPARE(bar.rows().size(), 2);
 }
 
-QTEST_MAIN(TestDownloadBar)
-#include "tst_download_bar.moc"
+void TestBrowserPane::paneShowsWhatTheHandleReports() {
+    QStringList log;
+    FakeBrowserViewHandle handle(log);
+    auto *page = new QWidget;
+    BrowserPane pane(handle, page);
+    pane.resize(800, 600);
+    pane.show();
+    auto *fileViewer = pane.findChild<FileViewerBar *>();
+    auto *downloads = pane.findChild<DownloadBar *>();
+    QVERIFY(fileViewer && downloads);
+    QVERIFY(!fileViewer->isVisible());
+    QVERIFY(!downloads->isVisible());
+    QCOMPARE(page->height(), 600);
+
+    // A file in the engine's viewer: Back above the page goes back.
+    Q_EMIT handle.fileViewerShown(true);
+    QVERIFY(fileViewer->isVisible());
+    QTest::mouseClick(fileViewer->findChild<QPushButton *>(), Qt::LeftButton);
+    QTRY_COMPARE(log.filter(u"back"_s).size(), 1);
+    Q_EMIT handle.fileViewerShown(false);
+    QVERIFY(!fileViewer->isVisible());
+
+    // A download: its row in the bar below the page, which makes room for it.
+    FakeDownload download(u"report.pdf"_s);
+    Q_EMIT handle.downloadStarted(&download);
+    QVERIFY(downloads->isVisible());
+    QCOMPARE(downloads->rows().size(), 1);
+    QTRY_VERIFY(page->geometry().bottom() < downloads->geometry().top());
+}
+
+QTEST_MAIN(TestBrowserPane)
+#include "tst_browser_pane.moc"
