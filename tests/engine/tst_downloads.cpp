@@ -130,28 +130,34 @@ Download *TestDownloads::clickDownload(ShownHandle &shown, const QUrl &url, cons
 void TestDownloads::clickedDownloadsAreSavedAsServed_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("more");
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("attachment") << u"report.txt"_s << qint64(4096) << QString() << u"report.txt"_s;
-    QTest::newRow("<a download>") << u"notes.txt"_s << qint64(1024) << u"download=\"notes.txt\""_s
-                                  << u"notes.txt"_s;
-    QTest::newRow("five megabytes") << u"large.bin"_s << qint64(5'000'000) << QString() << u"large.bin"_s;
-    QTest::newRow("empty") << u"empty.txt"_s << qint64(0) << QString() << u"empty.txt"_s;
-    QTest::newRow("path outside the folder") << u"../../.bashrc"_s << qint64(100) << QString() << u"bashrc"_s;
-    QTest::newRow("device name") << u"CON.txt"_s << qint64(100) << QString() << u"_CON.txt"_s;
+    QTest::newRow("attachment") << u"report.txt"_s << qint64(4096) << QString() << QString()
+                                << u"report.txt"_s;
+    // Served to be shown in the page: only the link's attribute makes it a download.
+    QTest::newRow("<a download>") << u"notes.txt"_s << qint64(1024) << u"&inline=1&type=text/plain"_s
+                                  << u"download=\"notes.txt\""_s << u"notes.txt"_s;
+    QTest::newRow("five megabytes") << u"large.bin"_s << qint64(5'000'000) << QString() << QString()
+                                    << u"large.bin"_s;
+    QTest::newRow("empty") << u"empty.txt"_s << qint64(0) << QString() << QString() << u"empty.txt"_s;
+    QTest::newRow("path outside the folder")
+        << u"../../.bashrc"_s << qint64(100) << QString() << QString() << u"bashrc"_s;
+    QTest::newRow("device name") << u"CON.txt"_s << qint64(100) << QString() << QString() << u"_CON.txt"_s;
     QTest::newRow("1000 characters") << QString(996, u'x') + u".txt"_s << qint64(100) << QString()
-                                     << QString(196, u'x') + u".txt"_s;
+                                     << QString() << QString(196, u'x') + u".txt"_s;
 }
 
 void TestDownloads::clickedDownloadsAreSavedAsServed() {
     QFETCH(QString, name);
     QFETCH(qint64, size);
+    QFETCH(QString, more);
     QFETCH(QString, attributes);
     QFETCH(QString, saved);
     ShownHandle shown;
     shown.show(withBars);
     QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
-    QPointer<Download> download = clickDownload(shown, downloadUrl(name, size), attributes);
+    QPointer<Download> download = clickDownload(shown, downloadUrl(name, size, more), attributes);
     QVERIFY(download);
     QTRY_COMPARE_WITH_TIMEOUT(download->state(), Download::State::Completed, 30000);
     const QString path = QDir(downloadFolder()).filePath(saved);
