@@ -9,25 +9,42 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
 
 // Evaluates a script in the page and waits for its value. The answer may come after the wait gave
 // up, even from the page's destructor: it lands in state of its own.
-inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000) {
+inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 10000,
+                         quint32 world = QWebEngineScript::MainWorld) {
     struct Answer {
         QVariant value;
         bool done = false;
     };
     const auto answer = std::make_shared<Answer>();
-    page->runJavaScript(script, [answer](const QVariant &value) {
+    page->runJavaScript(script, world, [answer](const QVariant &value) {
         answer->value = value;
         answer->done = true;
     });
     if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs))
         qWarning("script did not finish: %s", qPrintable(script));
     return answer->value;
+}
+
+// Waits until the page has drawn a frame: the engine drops input that comes before its first one.
+// The second animation frame comes after the first was drawn.
+inline bool waitForFrame(QWebEnginePage *page) {
+    using namespace Qt::StringLiterals;
+    evaluate(
+        page,
+        u"window.framed = false; requestAnimationFrame(() => requestAnimationFrame(() => { window.framed = true; }))"_s,
+        10000, QWebEngineScript::ApplicationWorld);
+    return QTest::qWaitFor(
+        [&] {
+            return evaluate(page, u"window.framed"_s, 10000, QWebEngineScript::ApplicationWorld).toBool();
+        },
+        10000);
 }
 
 // The centre of the element with this id, in the view's coordinates.
@@ -66,7 +83,7 @@ struct ShownHandle {
     bool load(const QUrl &url) {
         QSignalSpy finished(handle.page(), &QWebEnginePage::loadFinished);
         runTask(handle.loadUrl(url.toString()));
-        return finished.wait(20000) && finished.first().first().toBool();
+        return finished.wait(20000) && finished.first().first().toBool() && waitForFrame(handle.page());
     }
     QWidget *input() const { return inputOf(handle.view()); }
 };
