@@ -6,7 +6,11 @@
 #include "errors/platform_error.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_dialogs.h"
+#include "page_recovery.h"
 #include "permission_prompt.h"
+#include "recovery_cards.h"
+#include "reload_keys.h"
 #include "start_address.h"
 #include "startup_failure.h"
 #include "toolkit/layer_stack.h"
@@ -40,8 +44,10 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     : QWidget(parent)
     , m_handle(services.makeBrowserViewHandle())
     , m_windowService(std::move(services.windowService))
+    , m_recovery(new PageRecovery(*m_handle, std::make_unique<SystemRecoveryClock>(), this))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
+    addReloadKeys(this, *m_handle);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_placeholder->setParent(this);
     m_placeholder->hide();
@@ -72,6 +78,7 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
     try {
         co_await handle->start();
         if (self) {
+            presentPageDialogs(handle, self);
             self->m_subscriptions.append(
                 connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
                         [windowService](bool fullScreen) {
@@ -96,7 +103,7 @@ ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool
     QWidget *context = navigatorKey().currentContext();
     if (!context)
         co_return platform::PermissionDecision::None;
-    co_return co_await showPermissionPrompt(context, kind);
+    co_return co_await showPermissionPrompt(context, kind, m_handle.get());
 }
 
 void ExampleBrowser::markNeedsBuild() {
@@ -134,8 +141,11 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new platform::LayerStack(
-            {new BrowserPane(*m_handle, browserView), new LoadingStateListener(*m_handle)}, this);
+        // The cards and the loading bar cover the page only: the bars beside it stay at hand.
+        m_viewStack = new BrowserPane(*m_handle,
+                                      new platform::LayerStack({browserView, new RecoveryCards(*m_recovery),
+                                                                new LoadingStateListener(*m_handle)}),
+                                      this);
     }
     return m_viewStack;
 }

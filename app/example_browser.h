@@ -8,12 +8,13 @@
 #include <QMetaObject>
 #include <QWidget>
 
+class PageRecovery;
 class QLabel;
 class QVBoxLayout;
 
 // The application's one screen: starts the browser, shows "Not Initialized" until it is ready and
-// then the page under the loading bar, and follows the page into and out of full screen.
-// Destroying it is its removal: subscriptions are cancelled and the handle released.
+// then the page under the loading bar and page recovery's cards, and follows the page into and out
+// of full screen. Destroying it is its removal: subscriptions are cancelled and the handle released.
 class ExampleBrowser final : public QWidget {
     Q_OBJECT
 
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<platform::BrowserViewHandle> m_handle;
     QList<QMetaObject::Connection> m_subscriptions;
     std::shared_ptr<platform::WindowService> m_windowService;
+    PageRecovery *m_recovery;
     bool m_attached = false;
     bool m_buildScheduled = false;
     QVBoxLayout *m_body;

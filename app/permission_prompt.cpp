@@ -1,35 +1,25 @@
 #include "permission_prompt.h"
 
+#include "page_prompt.h"
 #include "toolkit/dialog.h"
-#include "toolkit/navigator.h"
 
 using namespace Qt::StringLiterals;
 using platform::PermissionDecision;
 
-namespace {
-
-// Long enough that a double click meant for the page cannot land on the prompt's buttons.
-constexpr std::chrono::milliseconds promptArmDelay{500};
-
-platform::DialogAction answer(const QString &label, PermissionDecision decision, QWidget *dialogContext) {
-    return {label, [dialogContext, decision] {
-                // The navigator that holds the prompt, which is its top route while it can be pressed.
-                if (platform::Navigator *navigator = platform::Navigator::of(dialogContext))
-                    navigator->pop(QVariant::fromValue(decision));
-            }};
-}
-
-} // namespace
-
-QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind) {
+QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
+                                                     const platform::BrowserViewHandle *page) {
     const QString text = u"WebView has requested permission '"_s + platform::toString(kind) + u"'"_s;
-    auto builder = [text](QWidget *dialogContext) {
+    auto builder = [text, page](QWidget *dialogContext) {
+        closeWithPage(dialogContext, page);
+        auto answer = [dialogContext](const QString &label, PermissionDecision decision) {
+            return closingWith(label, dialogContext, [decision] { return QVariant::fromValue(decision); });
+        };
         return platform::AlertDialog{
-            u"WebView permission requested"_s,
-            {text},
-            {answer(u"Deny"_s, PermissionDecision::Deny, dialogContext),
-             answer(u"Allow"_s, PermissionDecision::Allow, dialogContext)},
-            promptArmDelay,
+            .title = u"WebView permission requested"_s,
+            .content = {text},
+            .actions = {answer(u"Deny"_s, PermissionDecision::Deny),
+                        answer(u"Allow"_s, PermissionDecision::Allow)},
+            .actionsArmDelay = pagePromptArmDelay,
         };
     };
     const std::optional<PermissionDecision> decision =

@@ -6,7 +6,12 @@
 
 class QWidget;
 
+namespace platform {
+class BrowserViewHandle;
+}
+
 // Asks the user whether the page may have `kind`: "Deny" answers deny, "Allow" allow, and a
-// prompt closed without an answer none.
-QCoro::Task<platform::PermissionDecision> showPermissionPrompt(QWidget *context,
-                                                               platform::PermissionKind kind);
+// prompt closed without an answer none. It closes by itself when page (if given) goes away.
+QCoro::Task<platform::PermissionDecision>
+showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
+                     const platform::BrowserViewHandle *page = nullptr);

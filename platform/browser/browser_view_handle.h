@@ -1,8 +1,11 @@
 #pragma once
 
 #include "browser/download.h"
+#include "browser/load_result.h"
 #include "browser/loading_state.h"
+#include "browser/page_dialogs.h"
 #include "browser/permission.h"
+#include "browser/renderer_end.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -34,11 +37,22 @@ public:
     // The page before in the page's history, as a browser's Back button.
     virtual QCoro::Task<> goBack() = 0;
     virtual bool isInitialized() const = 0;
+    // Loads the current address again in every state: a page, the engine's error page, after the
+    // renderer ended, and while the page does not answer (then in a new renderer; the session stays).
+    virtual void reload() = 0;
+    // The same, with nothing taken from the cache.
+    virtual void reloadBypassingCache() = 0;
     // Ends the browser instance; asked before the start has finished, it takes effect then.
     virtual QCoro::Task<> release() = 0;
 
     // Called for every permission request of the page from now on.
     virtual void setPermissionCallback(PermissionCallback callback) = 0;
+    // Called for the page's own dialogs, sign-in requests and certificate choices from now on.
+    virtual void setPageDialogCallbacks(PageDialogCallbacks callbacks) = 0;
+
+    // Runs the page's beforeunload handler: true when the page may be closed (it did not ask, the
+    // user chose to leave, or it gave no answer in time), false when the user chose to stay.
+    virtual QCoro::Task<bool> requestClose() = 0;
 
     // The widget that renders the page, owned by the handle; null until started and after release.
     virtual QWidget *view() const = 0;
@@ -53,6 +67,19 @@ Q_SIGNALS:
     void automaticDownloadsRefused(int count);
     // The page shows a file in the engine's own viewer (a PDF) rather than a web page, or no longer.
     void fileViewerShown(bool shown);
+    // A load of the main page ended, well or not.
+    void loadFinished(platform::LoadResult result);
+    // The page's renderer ended without being asked to (crash, kill, out of memory): the page is
+    // blank until it is reloaded.
+    void rendererEnded(platform::RendererEnd end);
+    // The page stopped answering a trivial question within a few seconds while it was shown, or
+    // answers again; a new page or renderer starts out answering.
+    void responsivenessChanged(bool responsive);
+    // The system says the network is back after it was gone (only where it can tell).
+    void networkReturned();
+    // The page that asked for anything still unanswered is gone (it started loading another
+    // document, its renderer ended or was replaced): prompts and dialogs shown for it close on this.
+    void pageGone();
 };
 
 } // namespace platform

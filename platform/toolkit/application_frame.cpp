@@ -1,8 +1,11 @@
 #include "toolkit/application_frame.h"
 
+#include "async/detached.h"
 #include "toolkit/navigator.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -24,6 +27,43 @@ QSize ApplicationFrame::sizeHint() const {
     if (!screen)
         return preferred;
     return preferred.boundedTo(screen->availableSize() * 0.9);
+}
+
+void ApplicationFrame::closeEvent(QCloseEvent *event) {
+    // Once allowed it stays allowed: quitting closes the (hidden) window again, and a refusal then
+    // would cancel the quit.
+    if (!m_closeGuard || m_closeAllowed) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // A second close while the first is being asked about changes nothing.
+    if (!m_asking)
+        startDetached(askToClose());
+}
+
+QCoro::Task<> ApplicationFrame::askToClose() {
+    const QPointer<ApplicationFrame> self(this);
+    const std::function<QCoro::Task<bool>()> guard = m_closeGuard;
+    m_asking = true;
+    bool mayClose = true;
+    try {
+        mayClose = co_await guard();
+    } catch (...) {
+        // Reported, and the window closes: a guard that fails cannot keep it open.
+        reportError(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    self->m_asking = false;
+    if (mayClose) {
+        self->m_closeAllowed = true;
+        // From the event loop: a guard that answers at once would close from inside closeEvent,
+        // where closing again does nothing.
+        ApplicationFrame *frame = self.data();
+        QMetaObject::invokeMethod(
+            frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+    }
 }
 
 void runApp(const AppRoot &root) {

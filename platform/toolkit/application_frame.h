@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
+#include <functional>
 
 namespace platform {
 
@@ -16,8 +18,20 @@ public:
     Navigator *navigator() const { return m_navigator; }
     QSize sizeHint() const override;
 
+    // Asked each time the user closes the window; the window closes only once it answers true.
+    // Quitting the application (SIGTERM, SIGINT) does not ask.
+    void setCloseGuard(std::function<QCoro::Task<bool>()> guard) { m_closeGuard = std::move(guard); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    QCoro::Task<> askToClose();
+
     Navigator *m_navigator;
+    std::function<QCoro::Task<bool>()> m_closeGuard;
+    bool m_asking = false;
+    bool m_closeAllowed = false;
 };
 
 // The application root: builds the frame the toolkit shows.

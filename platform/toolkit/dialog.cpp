@@ -1,5 +1,6 @@
 #include "toolkit/dialog.h"
 
+#include "toolkit/dialog_card.h"
 #include "toolkit/dialog_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route_result.h"
@@ -19,6 +20,33 @@ QCoro::Task<std::optional<QVariant>> showDialog(QWidget *context, DialogBuilder 
     QCoro::Task<std::optional<QVariant>> result = poppedResult(route);
     navigator->push(route);
     return result;
+}
+
+namespace {
+
+DialogRoute *routeOf(const QWidget *dialogContext) {
+    for (auto *widget = const_cast<QWidget *>(dialogContext); widget; widget = widget->parentWidget()) {
+        if (auto *route = qobject_cast<DialogRoute *>(widget))
+            return route;
+    }
+    return nullptr;
+}
+
+const DialogCard *cardOf(const QWidget *dialogContext) {
+    const DialogRoute *route = routeOf(dialogContext);
+    return route ? route->findChild<const DialogCard *>() : nullptr;
+}
+
+} // namespace
+
+QStringList dialogFieldTexts(const QWidget *dialogContext) {
+    const DialogCard *card = cardOf(dialogContext);
+    return card ? card->fieldTexts() : QStringList();
+}
+
+int dialogChoice(const QWidget *dialogContext) {
+    const DialogCard *card = cardOf(dialogContext);
+    return card ? card->choice() : -1;
 }
 
 } // namespace platform

@@ -3,10 +3,13 @@
 #include "toolkit/text_button.h"
 
 #include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,11 @@ constexpr int titleGap = 16;
 constexpr int lineGap = 4;
 constexpr int actionsGap = 24;
 constexpr int actionSpacing = 8;
+constexpr int maximumCardWidth = 560;
+// Space kept between the card and the edges of the area it is centred in.
+constexpr int horizontalMargin = 40;
+constexpr int verticalMargin = 24;
+constexpr int fieldGap = 12;
 
 QAccessibleInterface *accessibleCard(const QString &className, QObject *object) {
     if (className == QLatin1String(DialogCard::staticMetaObject.className()) && object &&
@@ -75,8 +83,50 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
             QLabel *label = plainLabel(line, this);
             label->setObjectName(u"dialogContent"_s);
             lines->addWidget(label);
+            m_lines.append(label);
         }
         layout->addLayout(lines);
+    }
+
+    if (!dialog.fields.isEmpty()) {
+        if (layout->count() > 0)
+            layout->addSpacing(titleGap);
+        auto *fields = new QVBoxLayout;
+        fields->setSpacing(lineGap);
+        for (const DialogField &field : dialog.fields) {
+            if (!m_fields.isEmpty())
+                fields->addSpacing(fieldGap - lineGap);
+            QLabel *label = plainLabel(field.label, this);
+            label->setObjectName(u"dialogFieldLabel"_s);
+            auto *edit = new QLineEdit(field.text, this);
+            edit->setObjectName(u"dialogField"_s);
+            edit->setAccessibleName(field.label);
+            if (field.masked)
+                edit->setEchoMode(QLineEdit::Password);
+            fields->addWidget(label);
+            fields->addWidget(edit);
+            m_fields.append(edit);
+            m_focusChain.append(edit);
+        }
+        layout->addLayout(fields);
+    }
+
+    if (!dialog.choices.isEmpty()) {
+        if (layout->count() > 0)
+            layout->addSpacing(titleGap);
+        m_choices = new QButtonGroup(this);
+        auto *choices = new QVBoxLayout;
+        choices->setSpacing(lineGap);
+        for (const QString &text : dialog.choices) {
+            auto *choice = new QRadioButton(QString(text).replace(u'&', u"&&"_s), this);
+            choice->setObjectName(u"dialogChoice"_s);
+            choice->setAccessibleName(text);
+            m_choices->addButton(choice, int(m_choices->buttons().size()));
+            choices->addWidget(choice);
+            m_focusChain.append(choice);
+        }
+        m_choices->buttons().constFirst()->setChecked(true);
+        layout->addLayout(choices);
     }
 
     if (!dialog.actions.isEmpty()) {
@@ -89,21 +139,77 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
             auto *button = new TextButton(action.label, this);
             button->setObjectName(u"dialogAction"_s);
             connect(button, &QPushButton::clicked, button,
-                    [this, onPressed = action.onPressed, armDelay = dialog.actionsArmDelay] {
-                        if (onPressed && m_shown.elapsed() >= armDelay.count())
-                            onPressed();
-                    });
+                    [this, action, armDelay = dialog.actionsArmDelay] { press(action, armDelay); });
             row->addWidget(button);
             m_buttons.append(button);
+            m_focusChain.append(button);
         }
         layout->addLayout(row);
     }
+
+    if (dialog.mainAction >= 0 && dialog.mainAction < dialog.actions.size()) {
+        m_mainAction = dialog.mainAction;
+        for (QLineEdit *field : std::as_const(m_fields)) {
+            connect(field, &QLineEdit::returnPressed, this,
+                    [this, action = dialog.actions.at(m_mainAction), armDelay = dialog.actionsArmDelay] {
+                        press(action, armDelay);
+                    });
+        }
+    }
+}
+
+void DialogCard::press(const DialogAction &action, std::chrono::milliseconds armDelay) const {
+    if (action.onPressed && m_shown.elapsed() >= armDelay.count())
+        action.onPressed();
 }
 
 QWidget *DialogCard::firstFocus() {
+    if (!m_fields.isEmpty())
+        return m_fields.constFirst();
+    if (m_mainAction >= 0)
+        return m_buttons.at(m_mainAction);
     if (!m_buttons.isEmpty())
         return m_buttons.constFirst();
     return this;
+}
+
+void DialogCard::setContent(const QStringList &content) {
+    for (qsizetype i = 0; i < qMin(content.size(), m_lines.size()); ++i)
+        m_lines.at(i)->setText(content.at(i));
+    setAccessibleDescription(content.join(u'\n'));
+}
+
+void DialogCard::centreIn(const QSize &area, int leastWidth) {
+    const int available = qMax(0, area.width() - 2 * horizontalMargin);
+    const int preferred = qBound(leastWidth, sizeHint().width(), maximumCardWidth);
+    const int cardWidth = qMin(preferred, available);
+    const int cardHeight = hasHeightForWidth() ? heightForWidth(cardWidth) : sizeHint().height();
+    // A card taller than the area starts at the top margin rather than above the edge.
+    const int top = qMax(verticalMargin, (area.height() - cardHeight) / 2);
+    setGeometry((area.width() - cardWidth) / 2, top, cardWidth, cardHeight);
+}
+
+void DialogCard::paintShadow(QPainter &painter, const QRectF &geometry) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int spread = 1; spread <= 4; ++spread) {
+        painter.setBrush(QColor(0, 0, 0, 24));
+        painter.drawRoundedRect(geometry.adjusted(-spread, -spread + 2, spread, spread + 2),
+                                cornerRadius + spread, cornerRadius + spread);
+    }
+    painter.restore();
+}
+
+QStringList DialogCard::fieldTexts() const {
+    QStringList texts;
+    for (const QLineEdit *field : m_fields)
+        texts << field->text();
+    return texts;
+}
+
+int DialogCard::choice() const {
+    return m_choices ? m_choices->checkedId() : -1;
 }
 
 void DialogCard::paintEvent(QPaintEvent *) {
@@ -122,19 +228,19 @@ void DialogCard::mousePressEvent(QMouseEvent *event) {
 }
 
 bool DialogCard::focusNextPrevChild(bool next) {
-    // Tab and Backtab go round the actions and never leave the dialog.
-    if (m_buttons.isEmpty()) {
+    // Tab and Backtab go round the fields, choices and actions and never leave the dialog.
+    if (m_focusChain.isEmpty()) {
         setFocus(Qt::OtherFocusReason);
         return true;
     }
-    const auto count = m_buttons.size();
-    const auto current = m_buttons.indexOf(qobject_cast<QPushButton *>(focusWidget()));
+    const auto count = m_focusChain.size();
+    const auto current = m_focusChain.indexOf(focusWidget());
     qsizetype target = 0;
     if (current < 0)
         target = next ? 0 : count - 1;
     else
         target = (current + (next ? 1 : count - 1)) % count;
-    m_buttons.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    m_focusChain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -5,13 +5,17 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+class QLabel;
+class QPainter;
+class QButtonGroup;
+class QLineEdit;
 class QPushButton;
 
 namespace platform {
 
-// The dialog itself: a rounded card with a bold title, the content lines and the actions in a row at
-// the trailing edge. Tab stays among its actions. Accessibility sees it as a dialog named after its
-// title, described by its content.
+// The dialog itself: a rounded card with a bold title, the content lines, its fields and choices, and
+// the actions in a row at the trailing edge. Tab stays among its fields, choices and actions. Accessibility
+// sees it as a dialog named after its title, described by its content.
 class DialogCard : public QWidget {
     Q_OBJECT
 
@@ -20,8 +24,19 @@ public:
 
     explicit DialogCard(const AlertDialog &dialog, QWidget *parent = nullptr);
 
-    // Where focus goes when the dialog appears: its first action, or the card when it has none.
+    // Where focus goes when the dialog appears: its first field, else its main action, else its first
+    // action, else the card.
     QWidget *firstFocus();
+    // New texts for the content lines, as many as it was made with; focus and presses stay.
+    void setContent(const QStringList &content);
+    // Takes its width and height within `area`, centred, and at least `leastWidth` wide where the area
+    // allows.
+    void centreIn(const QSize &area, int leastWidth = 280);
+    // The soft shadow under a card at `geometry`, which lifts it off what is below.
+    static void paintShadow(QPainter &painter, const QRectF &geometry);
+
+    QStringList fieldTexts() const;
+    int choice() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,7 +44,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QList<QLabel *> m_lines;
+    void press(const DialogAction &action, std::chrono::milliseconds armDelay) const;
+
     QList<QPushButton *> m_buttons;
+    QList<QLineEdit *> m_fields;
+    QButtonGroup *m_choices = nullptr;
+    // Everything Tab goes round, in order.
+    QList<QWidget *> m_focusChain;
+    int m_mainAction = -1;
     QElapsedTimer m_shown;
 };
 

@@ -11,11 +11,6 @@ namespace {
 
 // The barrier: black at 54%, dark enough to say "not now" about everything below.
 constexpr QColor barrierColor(0, 0, 0, 138);
-constexpr int minimumCardWidth = 280;
-constexpr int maximumCardWidth = 560;
-// Space kept between the card and the navigator's edges.
-constexpr int horizontalMargin = 40;
-constexpr int verticalMargin = 24;
 
 } // namespace
 
@@ -27,6 +22,8 @@ DialogRoute::DialogRoute(Navigator *navigator, const DialogBuilder &builder)
     // is brought back.
     m_focusGuard =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
+    // Only the top dialog draws the barrier, so dialogs stacked up never darken the window more.
+    connect(navigator, &Navigator::routesChanged, this, qOverload<>(&QWidget::update));
 }
 
 DialogRoute::~DialogRoute() {
@@ -52,14 +49,7 @@ void DialogRoute::keepFocus(QWidget *now) {
 }
 
 void DialogRoute::placeCard() {
-    const int available = qMax(0, width() - 2 * horizontalMargin);
-    const int preferred = qBound(minimumCardWidth, m_card->sizeHint().width(), maximumCardWidth);
-    const int cardWidth = qMin(preferred, available);
-    const int cardHeight =
-        m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
-    // Centred; a card taller than the route starts at the top margin rather than above the edge.
-    const int top = qMax(verticalMargin, (height() - cardHeight) / 2);
-    m_card->setGeometry((width() - cardWidth) / 2, top, cardWidth, cardHeight);
+    m_card->centreIn(size());
     update();
 }
 
@@ -80,16 +70,10 @@ bool DialogRoute::event(QEvent *event) {
 
 void DialogRoute::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), barrierColor);
-    // A soft shadow just under the card lifts it off the barrier.
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF card = m_card->geometry();
-    for (int spread = 1; spread <= 4; ++spread) {
-        painter.setBrush(QColor(0, 0, 0, 24));
-        painter.drawRoundedRect(card.adjusted(-spread, -spread + 2, spread, spread + 2),
-                                DialogCard::cornerRadius + spread, DialogCard::cornerRadius + spread);
-    }
+    // Only the top barrier dims: stacked dialogs never darken the window more than one does.
+    if (isTop())
+        painter.fillRect(rect(), barrierColor);
+    DialogCard::paintShadow(painter, m_card->geometry());
 }
 
 void DialogRoute::resizeEvent(QResizeEvent *event) {

@@ -8,7 +8,8 @@ namespace platform {
 class DialogCard;
 
 // A modal route: a barrier dims everything below and takes its input; the dialog's card sits in the
-// middle. A click on the barrier or Escape pops the route without a result.
+// middle. A click on the barrier or Escape pops the route without a result. Of dialogs stacked up,
+// only the top one draws its barrier; the others still take input meant for what is below them.
 class DialogRoute : public Route {
     Q_OBJECT
 

@@ -72,6 +72,20 @@ void Navigator::pop(std::optional<QVariant> result) {
     Q_EMIT routesChanged();
 }
 
+void Navigator::remove(Route *route) {
+    if (!m_routes.isEmpty() && m_routes.constLast() == route) {
+        pop();
+        return;
+    }
+    if (!m_routes.removeOne(route))
+        return;
+    disconnect(route, &QObject::destroyed, this, nullptr);
+    route->hide();
+    route->finish(std::nullopt);
+    route->deleteLater();
+    Q_EMIT routesChanged();
+}
+
 void Navigator::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if (m_home)

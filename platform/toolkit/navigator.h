@@ -52,6 +52,9 @@ public:
     // Pops the top route (never the home page) and emits its popped signal; focus goes back to where
     // it was before the route was pushed.
     void pop(std::optional<QVariant> result = std::nullopt);
+    // Takes the route out of the stack wherever it is, as if popped without a result; the routes
+    // above it stay where they are.
+    void remove(Route *route);
 
 Q_SIGNALS:
     void routesChanged();

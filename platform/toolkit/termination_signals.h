@@ -2,8 +2,9 @@
 
 namespace platform {
 
-// Makes SIGTERM and SIGINT end the event loop like closing the window does, so the application
-// removes its screen and writes its data before it exits. Call once, after the QApplication exists.
+// Makes SIGTERM and SIGINT end the event loop, so the application removes its screen and writes its
+// data before it exits, as when the window is closed, but without asking the page whether it may
+// be left. Call once, after the QApplication exists.
 void quitOnTerminationSignals();
 
 } // namespace platform

@@ -27,7 +27,8 @@ void quitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] const auto read = ::read(signalSocket[1], &byte, 1);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() first closes the windows, and a window may ask the page first.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -26,6 +26,9 @@ public:
     bool failWithoutMessage = false;
     bool holdStart = false;
     platform::PermissionCallback permissionCallback;
+    platform::PageDialogCallbacks pageDialogCallbacks;
+    // What the page answers when the window asks whether it may close.
+    bool pageMayClose = true;
 
     void finishStart() { Q_EMIT startReleased(); }
     void emitFullScreen(bool on) { Q_EMIT fullScreenChanged(on); }
@@ -59,6 +62,8 @@ public:
         co_return;
     }
     bool isInitialized() const override { return m_initialized; }
+    void reload() override { m_log << u"reload"_s; }
+    void reloadBypassingCache() override { m_log << u"reload bypassing cache"_s; }
     QCoro::Task<> release() override {
         m_log << u"release"_s;
         co_return;
@@ -66,6 +71,13 @@ public:
     void setPermissionCallback(platform::PermissionCallback callback) override {
         m_log << u"permission callback"_s;
         permissionCallback = std::move(callback);
+    }
+    void setPageDialogCallbacks(platform::PageDialogCallbacks callbacks) override {
+        pageDialogCallbacks = std::move(callbacks);
+    }
+    QCoro::Task<bool> requestClose() override {
+        m_log << u"request close"_s;
+        co_return pageMayClose;
     }
     QWidget *view() const override { return m_page; }
 

@@ -18,6 +18,16 @@ using namespace Qt::StringLiterals;
 
 inline const QString startUrl = QStringLiteral(SERVICE_START_URL);
 
+// A card's texts in order: its labels, then its buttons in brackets.
+inline QStringList cardTexts(const QWidget *card) {
+    QStringList texts;
+    for (auto *label : card->findChildren<QLabel *>())
+        texts << label->text();
+    for (auto *button : card->findChildren<QPushButton *>())
+        texts << u"["_s + button->text() + u"]"_s;
+    return texts;
+}
+
 // One screen on fakes, the home page of its own application frame.
 struct Screen {
     QStringList log;
@@ -47,14 +57,7 @@ struct Screen {
         const auto &routes = window->navigator()->routes();
         return routes.isEmpty() ? nullptr : routes.last()->findChild<QWidget *>(u"dialogCard"_s);
     }
-    QStringList dialogTexts() const {
-        QStringList texts;
-        for (auto *label : dialog()->findChildren<QLabel *>())
-            texts << label->text();
-        for (auto *button : dialog()->findChildren<QPushButton *>())
-            texts << u"["_s + button->text() + u"]"_s;
-        return texts;
-    }
+    QStringList dialogTexts() const { return cardTexts(dialog()); }
     void press(const QString &action) const {
         for (auto *button : dialog()->findChildren<QPushButton *>()) {
             if (button->text() == action)

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void stackedPromptsAnswerTheirOwnRequests();
     void buttonsTakeNoPressAtFirst();
     void enterPressesDenyNotAllow();
+    void promptsCloseWhenThePageIsGone();
 };
 
 void TestPermissionPrompt::showsTheKindsTextForm_data() {
@@ -140,6 +141,19 @@ void TestPermissionPrompt::enterPressesDenyNotAllow() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(request.decision->has_value());
     QCOMPARE(**request.decision, PermissionDecision::Deny);
+}
+
+void TestPermissionPrompt::promptsCloseWhenThePageIsGone() {
+    RunningScreen s;
+    Request first(*s.handle, PermissionKind::Camera);
+    Request second(*s.handle, PermissionKind::Notifications);
+    QTRY_COMPARE(s.window->navigator()->routes().size(), 2);
+    // The renderer ended: the lower prompt and the top one both close without an answer.
+    Q_EMIT s.handle->pageGone();
+    QCOMPARE(s.window->navigator()->routes().size(), 0);
+    QTRY_VERIFY(first.decision->has_value() && second.decision->has_value());
+    QCOMPARE(**first.decision, PermissionDecision::None);
+    QCOMPARE(**second.decision, PermissionDecision::None);
 }
 
 QTEST_MAIN(TestPermissionPrompt)

@@ -5,7 +5,8 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume, popup-sign-in, popup-window, download.
+exit-and-resume, popup-sign-in, popup-window, download, recovery, prompt-on-crash, not-responding,
+untrusted-certificate.
 """
 
 import os
@@ -137,6 +138,37 @@ class App:
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
 
+    def errors(self):
+        """What the application wrote to stderr so far."""
+        self.stderr.flush()
+        return (OUTPUT / "app.stderr").read_text()
+
+    def renderers(self):
+        """The engine's renderer processes: children of the zygotes the application started, which keep
+        the zygote's command line, or processes that say they are renderers."""
+        def children(pid):
+            out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout
+            return [int(child) for child in out.split()]
+
+        def command(pid):
+            try:
+                return Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode()
+            except OSError:
+                return ""
+
+        found = []
+        for child in children(self.process.pid):
+            if "--type=zygote" in command(child):
+                found += children(child)
+            elif "--type=renderer" in command(child):
+                found.append(child)
+        return found
+
+    def kill_renderers(self):
+        renderers = wait_until("a renderer", self.renderers)
+        for pid in renderers:
+            os.kill(pid, signal.SIGKILL)
+
     def stop(self, how=signal.SIGTERM):
         """Ends the application with a signal, or with "close" as the user closes its window."""
         if how == "close":
@@ -210,6 +242,12 @@ def sign_in_page_shown(shot, window):
     """The local sign-in page's indigo Sign in button is on screen."""
     indigo = shot.count(window, lambda p: 60 <= p[0] <= 100 and 55 <= p[1] <= 90 and p[2] >= 200)
     return indigo > 200
+
+
+def signed_in_page_shown(shot, window):
+    """The local signed-in page's lavender avatar is on screen."""
+    lavender = shot.count(window, lambda p: abs(p[0] - 224) < 6 and abs(p[1] - 231) < 6 and p[2] >= 250)
+    return lavender > 150
 
 
 def root_env():
@@ -462,6 +500,114 @@ def scenario_download(run_dir, service):
     return None
 
 
+def page_card(shot, app):
+    """A card over the page, as big as one: bright text on a dark page is no card."""
+    card = shot.dialog_card(app.geometry())
+    return card if card and card[2] >= 250 and card[3] >= 100 else None
+
+
+def card_shown(name, app, buttons):
+    """Waits for a card over the page with this many buttons; returns their centres on screen."""
+    last = {}
+
+    def found():
+        shot = Screenshot(name)
+        card = page_card(shot, app)
+        last["buttons"] = shot.buttons(card) if card else []
+        return last["buttons"] if len(last["buttons"]) == buttons else None
+
+    if not wait_until(f"the card {name}", found, required=False):
+        fail(f"expected a card with {buttons} buttons, last saw {len(last.get('buttons', []))}: "
+             f"{OUTPUT / name}.png")
+    # The card's buttons take presses at once; a moment lets the window manager settle the pointer.
+    time.sleep(0.5)
+    return last["buttons"]
+
+
+def card_gone(name, app):
+    wait_until(f"the card to go ({name})", lambda: not page_card(Screenshot(name), app))
+
+
+def scenario_recovery(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/user/login")
+    rects = service.layout()
+    app.click_element(rects["demo-sign-in"])
+    service.wait_report("signed-in", "1")
+
+    # A renderer killed once: the page comes back by itself.
+    before = len(service.reports("signed-in"))
+    app.kill_renderers()
+    service.wait_report("signed-in", "1", after=before)
+    wait_until("the line on stderr",
+               lambda: "(KilledTerminationStatus, exit code 9): reloading the page" in app.errors())
+    # Killed again within 30 s: the card, whose Reload brings the page back.
+    app.kill_renderers()
+    (reload,) = card_shown("stopped-working", app, 1)
+    if "(KilledTerminationStatus, exit code 9): again within 30 s" not in app.errors():
+        fail("no line on stderr for the second end")
+    before = len(service.reports("signed-in"))
+    app.click(*on_screen(app, reload))
+    service.wait_report("signed-in", "1", after=before)
+    card_gone("reloaded", app)
+
+    # The service goes away: F5 meets the card, which tries again by itself once the service is back.
+    service.stop_listening()
+    app.key("F5")
+    card_shown("cant-reach", app, 1)
+    before = len(service.reports("signed-in"))
+    service.resume_listening()
+    service.wait_report("signed-in", "1", after=before)
+    card_gone("card-gone", app)
+    wait_until("the signed-in page on screen",
+               lambda: signed_in_page_shown(Screenshot("signed-in-again"), app.geometry()))
+    return app
+
+
+def scenario_prompt_on_crash(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/permissions")
+    rects = service.layout()
+    time.sleep(0.5)
+    app.click_element(rects["notifications"])
+    card_shown("prompt", app, 2)
+    # The prompt goes with its page, which comes back by itself.
+    before = len(service.reports("loaded"))
+    app.kill_renderers()
+    service.wait_report("loaded", "/test/permissions", after=before)
+    card_gone("reloaded", app)
+    return app
+
+
+def scenario_not_responding(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("hang", "1")
+    wait, reload = card_shown("not-responding", app, 2)
+    # Wait: the card goes, and comes back while the page still does not answer.
+    app.click(*on_screen(app, wait))
+    card_gone("waiting", app)
+    wait, reload = card_shown("not-responding-again", app, 2)
+    before = len(service.reports("loaded"))
+    app.click(*on_screen(app, reload))
+    # The page loads in a new renderer (and hangs again, as it does).
+    service.wait_report("loaded", after=before)
+    card_gone("reloaded", app)
+    return app
+
+
+def scenario_untrusted_certificate(run_dir, service):
+    # A home whose certificate store does not know the service's authority.
+    home = run_dir / "stranger-home"
+    home.mkdir()
+    app = App(home, root_env())
+    (reload,) = card_shown("untrusted-certificate", app, 1)
+    app.click(*on_screen(app, reload))
+    card_shown("still-untrusted", app, 1)
+    if any(line.startswith("GET ") for line in service.requests()):
+        fail("a request reached the service over a connection the application did not trust")
+    return app
+
+
 def main():
     # What the applications of this run print, and only of this run.
     (OUTPUT / "app.stderr").unlink(missing_ok=True)
@@ -469,7 +615,8 @@ def main():
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
                      "permission-deny": "/test/permissions", "popup-sign-in": "/test/popup-signin?cross=1",
-                     "popup-window": "/test/popup-confirm", "download": "/test/download-bar"}
+                     "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
+                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -483,6 +630,10 @@ def main():
                 "popup-sign-in": scenario_popup_sign_in,
                 "popup-window": scenario_popup_window,
                 "download": scenario_download,
+                "recovery": scenario_recovery,
+                "prompt-on-crash": scenario_prompt_on_crash,
+                "not-responding": scenario_not_responding,
+                "untrusted-certificate": scenario_untrusted_certificate,
             }
             # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)

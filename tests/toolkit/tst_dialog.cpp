@@ -1,4 +1,5 @@
 #include "toolkit/application_frame.h"
+#include "toolkit/close_dialog.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -120,6 +122,9 @@ private Q_SLOTS:
     void barrierAndEscape();
     void inputBelowIsBlocked();
     void stackedDialogsAnswerTopFirst();
+    void stackedBarriersDarkenOnce();
+    void aDialogBelowCanBeClosed();
+    void fieldsAndChoices();
     void focusStaysInTheDialog_data();
     void focusStaysInTheDialog();
     void focusReturnsWhenPopped();
@@ -352,6 +357,77 @@ void TestDialog::stackedDialogsAnswerTopFirst() {
     buttonIn(lowerCard, u"Two"_s)->click();
     QTRY_VERIFY(lower->done);
     QCOMPARE(*lower->value, QVariant(u"two"_s));
+}
+
+void TestDialog::stackedBarriersDarkenOnce() {
+    Screen s;
+    const QPoint corner(3, 3);
+    auto shade = [&s, corner] { return s.frame->grab().toImage().pixelColor(corner).lightness(); };
+    const int bright = shade();
+    auto first = watch(platform::showDialog(s.navigator(), answering(u"First"_s)));
+    const int once = shade();
+    QVERIFY(once < bright);
+    QList<std::shared_ptr<Awaited<std::optional<QVariant>>>> more;
+    for (int i = 0; i < 5; ++i)
+        more << watch(platform::showDialog(s.navigator(), answering(u"More"_s)));
+    QCOMPARE(shade(), once);
+    // The dialogs below still dim the window once the top ones have gone.
+    for (int i = 0; i < 5; ++i)
+        s.navigator()->pop();
+    QTRY_COMPARE(s.navigator()->routes().size(), 1);
+    QCOMPARE(shade(), once);
+}
+
+void TestDialog::aDialogBelowCanBeClosed() {
+    Screen s;
+    QWidget *lowerContext = nullptr;
+    auto lower = watch(platform::showDialog(s.navigator(), [&lowerContext](QWidget *context) {
+        lowerContext = context;
+        return answering(u"Lower"_s)(context);
+    }));
+    auto upper = watch(platform::showDialog(s.navigator(), answering(u"Upper"_s)));
+    QWidget *upperCard = s.topCard();
+    platform::closeDialog(lowerContext);
+    QTRY_VERIFY(lower->done);
+    QVERIFY(!lower->value.has_value());
+    QCOMPARE(s.navigator()->routes().size(), 1);
+    QCOMPARE(s.topCard(), upperCard);
+    QVERIFY(!upper->done);
+}
+
+void TestDialog::fieldsAndChoices() {
+    Screen s;
+    auto answer = watch(platform::showDialog(s.navigator(), [](QWidget *context) {
+        return AlertDialog{.title = u"Sign in"_s,
+                           .actions = {{u"Cancel"_s, [context] { Navigator::of(context)->pop(); }},
+                                       {u"Go"_s,
+                                        [context] {
+                                            Navigator::of(context)->pop(QVariant(
+                                                platform::dialogFieldTexts(context).join(u'|') + u'|' +
+                                                QString::number(platform::dialogChoice(context))));
+                                        }}},
+                           .fields = {{u"Name"_s, u"ann"_s}, {u"Secret"_s, {}, true}},
+                           .choices = {u"First"_s, u"Second"_s},
+                           .mainAction = 1};
+    }));
+    QWidget *card = s.topCard();
+    const QList<QLineEdit *> fields = card->findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields[1]->echoMode(), QLineEdit::Password);
+    QTRY_COMPARE(QApplication::focusWidget(), fields[0]);
+    // Tab goes round the fields, the choices and the actions, and stays in the card.
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->accessibleName();
+    }
+    QCOMPARE(order, (QStringList{u"Secret"_s, u"First"_s, u"Second"_s, u"Cancel"_s, u"Go"_s, u"Name"_s}));
+    QTest::keyClicks(fields[1], u"s3"_s);
+    card->findChildren<QRadioButton *>()[1]->click();
+    // Enter in a field presses the main action.
+    QTest::keyClick(fields[1], Qt::Key_Return);
+    QTRY_VERIFY(answer->done);
+    QCOMPARE(*answer->value, QVariant(u"ann|s3|1"_s));
 }
 
 void TestDialog::focusStaysInTheDialog_data() {

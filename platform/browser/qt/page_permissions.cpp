@@ -64,8 +64,10 @@ PagePermissions::PagePermissions(QWebEnginePage *page)
     : QObject(page)
     , m_page(page) {
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             ++m_generation;
+            m_requests.pageLoaded();
+        }
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { ++m_generation; });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -87,7 +89,7 @@ QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<Perm
             co_return PermissionDecision::None;
         // The engine tells nothing of whether the user's own action started the request.
         const PermissionCallback callback = self->m_callback;
-        const PermissionDecision decision = co_await callback(origin, kind, false);
+        const PermissionDecision decision = co_await self->m_requests.ask(callback, origin, kind);
         if (decision == PermissionDecision::Deny)
             co_return PermissionDecision::Deny;
         if (decision == PermissionDecision::None)

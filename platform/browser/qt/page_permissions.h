@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/permission.h"
+#include "browser/permission_requests.h"
 
 #include <QList>
 #include <QObject>
@@ -14,10 +15,10 @@ class QWebEnginePermission;
 
 namespace platform {
 
-// Puts every permission request of one page to the callback and gives the engine its answer:
-// allow grants, deny refuses, and no decision refuses that one request without remembering it, so
-// the page never waits forever. Nothing the user refused is remembered; an answer that comes after
-// the page navigated, reloaded or lost its renderer is dropped.
+// Puts every permission request of one page to the callback, through PermissionRequests, and gives
+// the engine its answer: allow grants, deny refuses, and no decision refuses that one request
+// without remembering it, so the page never waits forever. Nothing the user refused is remembered; an answer
+// that comes after the page navigated, reloaded or lost its renderer is dropped.
 class PagePermissions final : public QObject {
     Q_OBJECT
 
@@ -40,6 +41,7 @@ private:
 
     QWebEnginePage *m_page;
     PermissionCallback m_callback;
+    PermissionRequests m_requests;
     // Counts the page's navigations and renderer losses.
     quint64 m_generation = 0;
 };

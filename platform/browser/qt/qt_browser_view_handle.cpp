@@ -2,11 +2,15 @@
 
 #include "browser/qt/download_manager.h"
 #include "browser/qt/engine_preflight.h"
+#include "browser/qt/engine_reports.h"
 #include "browser/qt/file_viewer_watch.h"
 #include "browser/qt/navigation_guard.h"
 #include "browser/qt/notification_presenter.h"
+#include "browser/qt/page_authentication.h"
 #include "browser/qt/page_permissions.h"
 #include "browser/qt/popup_windows.h"
+#include "browser/qt/responsiveness_probe.h"
+#include "browser/qt/script_dialog_page.h"
 #include "errors/platform_error.h"
 
 #include <QApplication>
@@ -39,10 +43,25 @@ QColor blendOver(QRgb color, const QColor &behind) {
                   channel(qBlue(color), behind.blue()));
 }
 
+// The engine may be waiting inside the page for a dialog's answer: the page, and the profile after
+// it, go once it is no longer.
+void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *profile) {
+    if (page && page->isInDialog()) {
+        page->endDialog();
+        QMetaObject::invokeMethod(
+            qApp, [page, profile] { deleteOutsideDialogs(page, profile); }, Qt::QueuedConnection);
+        return;
+    }
+    delete page.data();
+    delete profile;
+}
+
 } // namespace
 
 QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
-    : BrowserViewHandle(parent) {}
+    : BrowserViewHandle(parent) {
+    connect(&m_reachability, &NetworkReachability::returned, this, &BrowserViewHandle::networkReturned);
+}
 
 QtBrowserViewHandle::~QtBrowserViewHandle() {
     releaseNow();
@@ -72,7 +91,7 @@ void QtBrowserViewHandle::createInstance() {
             &BrowserViewHandle::automaticDownloadsRefused);
     m_popups = new PopupWindows(m_profile, this);
 
-    m_page = new QWebEnginePage(m_profile);
+    m_page = new ScriptDialogPage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
@@ -84,7 +103,22 @@ void QtBrowserViewHandle::createInstance() {
             &BrowserViewHandle::fileViewerShown);
     guardNavigations(m_page);
     m_popups->watch(m_page);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
+                    onRendererEnded(*end);
+                else
+                    dismissPageDialogs();
+            });
     m_permissions = new PagePermissions(m_page);
+    m_authentication = new PageAuthentication(m_page);
+    m_probe = new ResponsivenessProbe(m_page);
+    connect(m_probe, &ResponsivenessProbe::responsivenessChanged, this, [this](bool responsive) {
+        if (!m_released)
+            Q_EMIT responsivenessChanged(responsive);
+    });
+    // A question put to the renderer before it was swapped for another is never answered.
+    connect(m_page, &QWebEnginePage::renderProcessPidChanged, m_probe, &ResponsivenessProbe::restart);
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
@@ -122,6 +156,9 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
         throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
     if (!instanceReady())
         co_return;
+    // An open dialog of the page holds up its renderer, and the engine does not end it for a load.
+    if (m_page->isInDialog())
+        dismissPageDialogs();
     m_page->load(url);
 }
 
@@ -129,6 +166,41 @@ QCoro::Task<> QtBrowserViewHandle::goBack() {
     if (!instanceReady())
         co_return;
     m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void QtBrowserViewHandle::reload() {
+    reloadPage(false);
+}
+
+void QtBrowserViewHandle::reloadBypassingCache() {
+    reloadPage(true);
+}
+
+void QtBrowserViewHandle::reloadPage(bool bypassingCache) {
+    if (m_released || !m_initialized)
+        return;
+    if (!m_probe->isResponsive()) {
+        replaceRenderer();
+        return;
+    }
+    // The engine reloads its error page's address and a page whose renderer ended, too.
+    m_page->triggerAction(bypassingCache ? QWebEnginePage::ReloadAndBypassCache : QWebEnginePage::Reload);
+}
+
+void QtBrowserViewHandle::replaceRenderer() {
+    // A stuck renderer cannot be asked to reload. The engine drops a hidden page's contents, and with
+    // them a renderer nothing else uses, and loads the address again in a new renderer when the page
+    // is active again. The page object, its profile and so the session stay.
+    dismissPageDialogs();
+    const bool shown = m_view->isVisible();
+    m_view->hide();
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    const bool replaced = m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+    if (shown)
+        m_view->show();
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!replaced)
+        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 QCoro::Task<> QtBrowserViewHandle::release() {
@@ -148,10 +220,13 @@ void QtBrowserViewHandle::releaseNow() {
     delete m_popups;
     m_popups = nullptr;
     delete m_view.data();
-    delete m_page;
+    if (m_page)
+        dismissPageDialogs();
+    deleteOutsideDialogs(m_page, m_profile);
     m_page = nullptr;
     m_permissions = nullptr;
-    delete m_profile;
+    m_authentication = nullptr;
+    m_probe = nullptr;
     m_profile = nullptr;
 }
 
@@ -161,14 +236,59 @@ void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
         m_permissions->setCallback(std::move(callback));
 }
 
+void QtBrowserViewHandle::setPageDialogCallbacks(PageDialogCallbacks callbacks) {
+    if (!m_page)
+        return;
+    m_page->setCallback(std::move(callbacks.scriptDialog));
+    m_authentication->setCallbacks(std::move(callbacks.authentication),
+                                   std::move(callbacks.clientCertificate));
+}
+
+QCoro::Task<bool> QtBrowserViewHandle::requestClose() {
+    if (!m_page)
+        co_return true;
+    // Whatever the page has open goes: the window is being closed.
+    dismissPageDialogs();
+    co_return co_await m_page->requestClose();
+}
+
 QWidget *QtBrowserViewHandle::view() const {
     return m_view;
 }
 
+QWebEnginePage *QtBrowserViewHandle::page() const {
+    return m_page;
+}
+
+void QtBrowserViewHandle::dismissPageDialogs() {
+    m_page->endDialog();
+    Q_EMIT pageGone();
+}
+
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
-    Q_EMIT loadingStateChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-                                   ? LoadingState::Loading
-                                   : LoadingState::NavigationCompleted);
+    // Nothing is reported once released, also while the page goes.
+    if (m_released)
+        return;
+    // A new document is on its way; a question put to the old one may go unanswered.
+    m_probe->restart();
+    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    if (started)
+        dismissPageDialogs();
+    Q_EMIT loadingStateChanged(started ? LoadingState::Loading : LoadingState::NavigationCompleted);
+    if (started)
+        return;
+    const LoadResult result = loadResultOf(info);
+    if (result.outcome == LoadResult::Outcome::Unreachable)
+        m_reachability.watch();
+    Q_EMIT loadFinished(result);
+}
+
+void QtBrowserViewHandle::onRendererEnded(const RendererEnd &end) {
+    if (m_released)
+        return;
+    m_probe->suspend();
+    dismissPageDialogs();
+    Q_EMIT rendererEnded(end);
 }
 
 void QtBrowserViewHandle::onFullScreenRequested(QWebEngineFullScreenRequest request) {

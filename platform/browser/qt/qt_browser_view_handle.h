@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "browser/qt/network_reachability.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +14,11 @@ class QWebEngineView;
 
 namespace platform {
 class DownloadManager;
+class PageAuthentication;
 class PagePermissions;
 class PopupWindows;
+class ResponsivenessProbe;
+class ScriptDialogPage;
 } // namespace platform
 
 namespace platform {
@@ -33,12 +37,16 @@ public:
     QCoro::Task<> loadUrl(QString address) override;
     QCoro::Task<> goBack() override;
     bool isInitialized() const override { return m_initialized; }
+    void reload() override;
+    void reloadBypassingCache() override;
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
+    void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
 
     // The engine page and the pop-ups it opened, for tests that drive them directly.
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
     PopupWindows *popups() const { return m_popups; }
 
 protected:
@@ -50,16 +58,23 @@ private:
     // True while the instance exists; before start it throws, after release it is simply false.
     bool instanceReady() const;
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onRendererEnded(const RendererEnd &end);
+    void reloadPage(bool bypassingCache);
+    void replaceRenderer();
+    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
 
     bool m_initialized = false;
     bool m_released = false;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
     PopupWindows *m_popups = nullptr;
     DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;
+    ResponsivenessProbe *m_probe = nullptr;
+    NetworkReachability m_reachability;
+    PageAuthentication *m_authentication = nullptr;
 };
 
 } // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+namespace platform {
+class BrowserViewHandle;
+}
+
+// Asks whether to leave a page whose beforeunload handler asked for it: true for "Leave"; false
+// for "Stay" and for a dialog closed without an answer. It closes by itself when page goes away.
+QCoro::Task<bool> showLeavePageDialog(QWidget *context, const platform::BrowserViewHandle *page);

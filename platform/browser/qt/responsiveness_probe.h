@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+
+namespace platform {
+
+class ScriptDialogPage;
+
+// Asks the page a trivial question now and then while it is shown, and reports when no answer comes
+// in time (its renderer is stuck, for example in an endless script) and when answers come again.
+// A page waiting for the answer to its own dialog is not stuck: it is not asked meanwhile.
+class ResponsivenessProbe final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds answerLimit{5000};
+    static constexpr std::chrono::milliseconds pauseBetweenQuestions{2000};
+
+    explicit ResponsivenessProbe(ScriptDialogPage *page);
+
+    bool isResponsive() const { return m_responsive; }
+    // Forgets the question in flight, whose answer may never come when the page's document or renderer
+    // changed, and starts over with a page that counts as answering.
+    void restart();
+    // Asks nothing until the next restart: a page without a renderer cannot answer.
+    void suspend();
+
+Q_SIGNALS:
+    void responsivenessChanged(bool responsive);
+
+private:
+    void ask();
+    void answered(quint64 question);
+    void setResponsive(bool responsive);
+
+    ScriptDialogPage *m_page;
+    QTimer m_pause;
+    QTimer m_limit;
+    quint64 m_question = 0;
+    bool m_suspended = false;
+    bool m_responsive = true;
+};
+
+} // namespace platform

@@ -1,0 +1,189 @@
+#include "browser/qt/script_dialog_page.h"
+
+#include "async/detached.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+namespace platform {
+namespace {
+
+// How long a page has to answer a close before it is closed anyway: with the engine's own teardown,
+// the window is gone within a second.
+constexpr std::chrono::milliseconds closeAnswerTime{800};
+
+// The engine's own text for the question of a page's beforeunload handler, which it asks through
+// javaScriptConfirm.
+bool isLeavePageQuestion(const QString &message) {
+    return message ==
+           QCoreApplication::translate(
+               "QWebEnginePage",
+               "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+} // namespace
+
+struct ScriptDialogPage::Waiting {
+    bool done = false;
+    std::optional<ScriptDialogAnswer> answer;
+    QEventLoop *loop = nullptr;
+};
+
+class ScriptDialogPage::CloseRequest : public QObject {
+    Q_OBJECT
+
+public:
+    void decide(bool mayClose) {
+        if (result)
+            return;
+        result = mayClose;
+        Q_EMIT decided();
+    }
+
+    std::optional<bool> result;
+    // The page asked the user whether to leave: its answer decides, not the time.
+    bool asked = false;
+
+Q_SIGNALS:
+    void decided();
+};
+
+ScriptDialogPage::ScriptDialogPage(QWebEngineProfile *profile)
+    : QWebEnginePage(profile) {
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        m_row.pageLoaded();
+        endDialog();
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &ScriptDialogPage::endDialog);
+    // Clicks and keys meant for the page tell that the user is still using it.
+    qApp->installEventFilter(this);
+}
+
+ScriptDialogPage::~ScriptDialogPage() {
+    Q_ASSERT_X(!isInDialog(), "~ScriptDialogPage", "deleted while the engine waits for a dialog's answer");
+}
+
+void ScriptDialogPage::endDialog() {
+    for (const std::shared_ptr<Waiting> &waiting : std::as_const(m_waiting)) {
+        if (waiting->loop)
+            waiting->loop->quit();
+    }
+}
+
+void ScriptDialogPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message) {
+    run({.kind = ScriptDialogKind::Alert, .origin = securityOrigin, .message = message});
+}
+
+bool ScriptDialogPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message) {
+    if (isLeavePageQuestion(message))
+        return run({.kind = ScriptDialogKind::LeavePage, .origin = securityOrigin}).accepted;
+    return run({.kind = ScriptDialogKind::Confirm, .origin = securityOrigin, .message = message}).accepted;
+}
+
+bool ScriptDialogPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                                        const QString &defaultValue, QString *result) {
+    const ScriptDialogAnswer answer = run({.kind = ScriptDialogKind::Prompt,
+                                           .origin = securityOrigin,
+                                           .message = message,
+                                           .defaultText = defaultValue});
+    if (answer.accepted)
+        *result = answer.text;
+    return answer.accepted;
+}
+
+ScriptDialogAnswer ScriptDialogPage::run(ScriptDialogRequest request) {
+    const bool leaving = request.kind == ScriptDialogKind::LeavePage;
+    // A page that may not ask can never keep the user: it is left, and its other dialogs go unseen.
+    const ScriptDialogAnswer unasked{.accepted = leaving};
+    const ScriptDialogCallback callback = m_callback;
+    if (!callback || (m_closeRequest && !leaving))
+        return unasked;
+    const ScriptDialogRow::Verdict verdict = m_row.next();
+    if (verdict == ScriptDialogRow::Verdict::Suppress)
+        return unasked;
+    request.offerSilence = verdict == ScriptDialogRow::Verdict::ShowWithSilence;
+    // The beforeunload question comes without an origin.
+    if (request.origin.isEmpty())
+        request.origin = url();
+    const std::shared_ptr<CloseRequest> closeRequest = leaving ? m_closeRequest : nullptr;
+    if (closeRequest)
+        closeRequest->asked = true;
+
+    const auto waiting = std::make_shared<Waiting>();
+    m_waiting.append(waiting);
+    startDetached(awaitAnswer(callback(std::move(request)), waiting));
+    if (!waiting->done) {
+        // The one place where this waits in a local event loop: the engine needs the answer before
+        // this returns (see the class comment).
+        QEventLoop loop;
+        waiting->loop = &loop;
+        loop.exec();
+        waiting->loop = nullptr;
+    }
+    m_waiting.removeOne(waiting);
+
+    const ScriptDialogAnswer answer = waiting->answer.value_or(ScriptDialogAnswer{});
+    m_row.answered(answer.silence);
+    if (closeRequest)
+        closeRequest->decide(answer.accepted);
+    return answer;
+}
+
+QCoro::Task<> ScriptDialogPage::awaitAnswer(QCoro::Task<ScriptDialogAnswer> answer,
+                                            std::shared_ptr<Waiting> waiting) {
+    // Done even when the callback fails, so the engine's call never waits for good.
+    struct Finish {
+        Waiting &waiting;
+        ~Finish() {
+            waiting.done = true;
+            if (waiting.loop)
+                waiting.loop->quit();
+        }
+    } finish{*waiting};
+    waiting->answer = co_await std::move(answer);
+}
+
+QCoro::Task<bool> ScriptDialogPage::requestClose() {
+    std::shared_ptr<CloseRequest> request = m_closeRequest;
+    if (!request) {
+        request = std::make_shared<CloseRequest>();
+        m_closeRequest = request;
+        CloseRequest *raw = request.get();
+        connect(this, &QWebEnginePage::windowCloseRequested, raw, [raw] { raw->decide(true); });
+        connect(this, &QObject::destroyed, raw, [raw] { raw->decide(true); });
+        QTimer::singleShot(closeAnswerTime, raw, [raw] {
+            if (!raw->asked)
+                raw->decide(true);
+        });
+        // A dialog being awaited holds up the renderer, which then could not run beforeunload.
+        endDialog();
+        triggerAction(QWebEnginePage::RequestClose);
+    }
+    const QPointer<ScriptDialogPage> self(this);
+    if (!request->result)
+        co_await qCoro(request.get(), &CloseRequest::decided);
+    if (self && self->m_closeRequest == request)
+        self->m_closeRequest.reset();
+    co_return *request->result;
+}
+
+bool ScriptDialogPage::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        const QWebEngineView *view = QWebEngineView::forPage(this);
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (view && widget && (widget == view || view->isAncestorOf(widget)))
+            m_row.userActed();
+    }
+    return QWebEnginePage::eventFilter(watched, event);
+}
+
+} // namespace platform
+
+#include "script_dialog_page.moc"
