@@ -15,6 +15,9 @@ void guardNavigations(QWebEnginePage *page) {
         QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     QObject::connect(
         page, &QWebEnginePage::navigationRequested, page, [](QWebEngineNavigationRequest &request) {
+            // What the application loads itself (load(), setHtml()) is not the page's doing.
+            if (request.navigationType() == QWebEngineNavigationRequest::TypedNavigation)
+                return;
             if (decideNavigation(request.url(), request.isMainFrame()) == NavigationOutcome::Proceed)
                 return;
             qWarning("Refused a page's navigation to %s", qUtf8Printable(addressForLog(request.url())));
