@@ -2,6 +2,7 @@
 
 #include "async/detached.h"
 #include "browser/browser_view.h"
+#include "browser_pane.h"
 #include "errors/platform_error.h"
 #include "navigator_key.h"
 #include "page_area.h"
@@ -138,8 +139,12 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new PageArea(m_handle, m_windowService, m_settings,
-                                   {browserView, new RecoveryCards(*m_recovery)}, this);
+        // The cards, the loading bar and the find bar go with the page; the download and Back bars
+        // beside it stay at hand.
+        m_viewStack = new BrowserPane(*m_handle,
+                                      new PageArea(m_handle, m_windowService, m_settings,
+                                                   {browserView, new RecoveryCards(*m_recovery)}),
+                                      this);
     }
     return m_viewStack;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/context_menu_request.h"
+#include "browser/download.h"
 #include "browser/find_result.h"
 #include "browser/load_result.h"
 #include "browser/loading_state.h"
@@ -34,10 +35,13 @@ public:
     virtual QCoro::Task<> start() = 0;
     // A 32-bit ARGB value.
     virtual QCoro::Task<> setBackgroundColor(QRgb color) = 0;
-    // 0: pop-ups open as windows of the application; 1: they are kept out of it;
-    // 2: they load in this view. Any other code throws PlatformError.
+    // 0: pop-ups open as windows of the application; 1: a sign-in pop-up the user's click opens is
+    // a window of the application, links for a new window go to the system browser, the rest is
+    // refused; 2: they load in this view. Any other code throws PlatformError.
     virtual QCoro::Task<> setPopupWindowPolicy(int code) = 0;
     virtual QCoro::Task<> loadUrl(QString address) = 0;
+    // The page before in the page's history, as a browser's Back button.
+    virtual QCoro::Task<> goBack() = 0;
     virtual bool isInitialized() const = 0;
     // Loads the current address again in every state: a page, the engine's error page, after the
     // renderer ended, and while the page does not answer (then in a new renderer; the session stays).
@@ -90,6 +94,13 @@ Q_SIGNALS:
     void contextMenuRequested(platform::ContextMenuRequest request);
     // Ctrl and the mouse wheel over the page: steps of zoom, positive to zoom in.
     void zoomRequested(int steps);
+    // A download of the page was accepted into the download folder, or failed at once; the handle
+    // owns it until release.
+    void downloadStarted(platform::Download *download);
+    // Downloads the page started on its own were refused: `count` since the user's last click.
+    void automaticDownloadsRefused(int count);
+    // The page shows a file in the engine's own viewer (a PDF) rather than a web page, or no longer.
+    void fileViewerShown(bool shown);
     // A load of the main page ended, well or not.
     void loadFinished(platform::LoadResult result);
     // The page's renderer ended without being asked to (crash, kill, out of memory): the page is

@@ -57,6 +57,10 @@ public:
         failIf(u"load"_s);
         co_return;
     }
+    QCoro::Task<> goBack() override {
+        m_log << u"back"_s;
+        co_return;
+    }
     bool isInitialized() const override { return m_initialized; }
     void reload() override { m_log << u"reload"_s; }
     void reloadBypassingCache() override { m_log << u"reload bypassing cache"_s; }

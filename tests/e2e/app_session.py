@@ -5,8 +5,8 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume, window-memory, second-start, damaged-settings, browser-window, recovery,
-prompt-on-crash, not-responding, untrusted-certificate.
+exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
+popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate.
 """
 
 import os
@@ -65,14 +65,19 @@ class Service:
         values = wait_until(f"the page to report {name}={value}", found, timeout, required)
         return values[-1] if values else None
 
-    def layout(self):
-        """The page's latest report of where its controls are: id -> (x, y, width, height)."""
-        self.wait_report("layout")
+    def layout(self, having=None):
+        """The page's latest report of where its controls are: id -> (x, y, width, height); with
+        `having`, the latest report of a page that has a control of that id."""
+        def latest():
+            for report in reversed(self.reports("layout")):
+                if having is None or f"{having}:" in unquote(report):
+                    return report
+            return None
+        wait_until("the page's layout", latest)
         # The view may still get its final size after the page loaded; the page reports again then.
         time.sleep(1)
-        latest = self.wait_report("layout")
         rects = {}
-        for item in unquote(latest).split(";"):
+        for item in unquote(latest()).split(";"):
             name, numbers = item.split(":")
             rects[name] = tuple(int(n) for n in numbers.split(","))
         return rects
@@ -87,6 +92,10 @@ class App:
                                         stderr=self.stderr)
         App.running.append(self.process)
         self._window = wait_until("the application's window", self.find_window)
+
+    def popups(self):
+        """The visible windows that stay above another one: the pop-ups."""
+        return [w for w in self.windows() if is_transient(w)]
 
     @property
     def window(self):
@@ -105,7 +114,7 @@ class App:
                     width, height = line.split(":")[1].strip().split("x")
                     return int(width) * int(height)
             return 0
-        found = self.windows()
+        found = [w for w in self.windows() if not is_transient(w)]
         return max(found, key=area) if found else None
 
     def windows(self, visible_only=True):
@@ -128,12 +137,13 @@ class App:
     def activate(self):
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
 
-    def geometry(self):
-        """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
-        return wait_until("the window's geometry", self.current_geometry, quiet=True)
+    def geometry(self, window=None):
+        """A window's inside on the screen (the application's by default); xdotool's own report is
+        off by the frame under openbox."""
+        return wait_until("the window's geometry", lambda: self.current_geometry(window), quiet=True)
 
-    def current_geometry(self):
-        out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
+    def current_geometry(self, window=None):
+        out = subprocess.run(["xwininfo", "-id", window or self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
@@ -143,14 +153,14 @@ class App:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
-    def click(self, x, y):
-        """Clicks at a point of the window's inside."""
-        left, top, _, _ = self.geometry()
+    def click(self, x, y, window=None):
+        """Clicks at a point of a window's inside."""
+        left, top, _, _ = self.geometry(window)
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], check=True)
 
-    def click_element(self, rect):
+    def click_element(self, rect, window=None):
         x, y, width, height = rect
-        self.click(x + width // 2, y + height // 2)
+        self.click(x + width // 2, y + height // 2, window)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
@@ -269,6 +279,40 @@ def signed_in_page_shown(shot, window):
 
 def root_env():
     return {"QTWEBENGINE_DISABLE_SANDBOX": "1"} if os.geteuid() == 0 else {}
+
+
+def handler_env(run_dir):
+    """A stand-in for the system's handler (xdg-open) first on PATH: what the application hands to
+    the system is written to run_dir/xdg-open.log, and nothing real is started."""
+    bin_dir = run_dir / "bin"
+    bin_dir.mkdir(exist_ok=True)
+    fake = bin_dir / "xdg-open"
+    fake.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{run_dir}/xdg-open.log"\n')
+    fake.chmod(0o755)
+    return {**root_env(), "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+
+
+def handed_to_system(run_dir):
+    log = run_dir / "xdg-open.log"
+    return log.read_text().splitlines() if log.exists() else []
+
+
+def is_transient(window):
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
+def window_title(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
+def served(size):
+    """What the service sends for a download of this size: byte i is i mod 251."""
+    return bytes(i % 251 for i in range(size))
+
+
+def files_in(folder):
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file()) if folder.exists() else []
 
 
 def scenario_start(run_dir, service):
@@ -552,6 +596,102 @@ def scenario_browser_window(run_dir, service):
     time.sleep(1)  # the field's words are checked once it has the focus
     menu("misspelled-word", x + 22, y + h // 2)
     return app
+def scenario_popup_sign_in(run_dir, service):
+    """The service's "Sign in with Example" opens the provider, on another origin, in a pop-up; the
+    provider posts a token to its opener and closes."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-signin")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    token = service.wait_report("token")
+    if token != "example-token":
+        fail(f"the opener got the token {token!r}")
+    if service.reports("signin-popup") != ["open"]:
+        fail(f"window.open gave the page {service.reports('signin-popup')}")
+    wait_until("the pop-up to close itself", lambda: not app.popups())
+    Screenshot("signed-in-with-pop-up")
+    if handed_to_system(run_dir):
+        fail(f"the pop-up went to the system's browser: {handed_to_system(run_dir)}")
+    return app
+
+
+def scenario_popup_window(run_dir, service):
+    """A provider that waits for the user: the pop-up is a small window of the application titled
+    with the provider's host; a click in it hands the token over and closes it; closing the
+    application's window with a pop-up open ends the application."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-confirm")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    popup = wait_until("the pop-up window", lambda: next(iter(app.popups()), None))
+    service.wait_report("loaded", "/test/popup-confirm-provider")
+    provider = service.layout(having="continue")
+    title = wait_until("the pop-up's title", lambda: window_title(popup) or None)
+    if title != f"localhost:{PORT}":
+        fail(f"the pop-up is titled {title!r}, not with its host")
+    _, _, width, height = app.geometry(popup)
+    if (width, height) != (480, 560):
+        fail(f"the pop-up is {width}x{height}, not the 480x560 the page asked for")
+    Screenshot("pop-up")
+    app.click_element(provider["continue"], popup)
+    token = service.wait_report("token")
+    if token != "confirmed-token":
+        fail(f"the opener got the token {token!r}")
+    wait_until("the pop-up to close itself", lambda: not app.popups())
+    Screenshot("after-pop-up")
+    # A pop-up does not keep the application running: closing its window ends both.
+    app.click_element(rects["sign-in-with-example"])
+    wait_until("the pop-up again", app.popups)
+    status = app.stop("close")
+    if status != 0:
+        fail(f"the application ended with status {status} when closed with a pop-up open")
+    return None
+
+
+def failure_row_shown(shot, window):
+    """The failed download's red reason in the bar along the window's bottom edge."""
+    left, top, width, height = window
+    red = shot.count((left, top + height - 260, width, 260), lambda p: p[0] > 140 and p[1] < 60 and p[2] < 90)
+    return red > 30
+
+
+def scenario_download(run_dir, service):
+    """Real clicks on download links: each file lands in the download folder with the served content
+    under a safe name, a broken one leaves nothing and says why, and quitting during a download
+    leaves nothing of it."""
+    home = run_dir / "home"
+    downloads = home / "Downloads"
+    app = App(home, handler_env(run_dir))
+    service.wait_report("loaded", "/test/download-bar")
+    rects = service.layout()
+    app.click_element(rects["small"])
+    report = downloads / "quarterly report.pdf"
+    wait_until("the report in the download folder",
+               lambda: report.exists() and report.read_bytes() == served(250000))
+    # One at a time, as a user would: a click on a link while the previous one is still on its way
+    # replaces it, as in any browser.
+    app.click_element(rects["program"])
+    wait_until("the program in the download folder", lambda: (downloads / "setup.exe").exists())
+    app.click_element(rects["hostile"])
+    wait_until("the hostile name, made safe", lambda: (downloads / "bashrc").exists())
+    app.click_element(rects["broken"])
+    wait_until("the failure in the download bar", lambda: failure_row_shown(Screenshot("download-bar"), app.geometry()))
+    app.click_element(rects["slow"])
+    wait_until("the slow download to be under way", lambda: (downloads / "archive.zip.download").exists())
+    Screenshot("download-bar")
+    if (downloads / "setup.exe").read_bytes() != served(4096) or (downloads / "bashrc").read_bytes() != served(64):
+        fail("a download's content differs from what was served")
+    if (home / ".bashrc").exists() or (run_dir / ".bashrc").exists():
+        fail("a download was written outside the download folder")
+    # Quitting while the archive is still coming.
+    status = app.stop()
+    if status != 0:
+        fail(f"the application ended with status {status} during a download")
+    expected = ["bashrc", "quarterly report.pdf", "setup.exe"]
+    wait_until(f"only {expected} in the download folder", lambda: files_in(downloads) == expected)
+    if handed_to_system(run_dir):
+        fail(f"something was handed to the system: {handed_to_system(run_dir)}")
+    return None
 
 
 def page_card(shot, app):
@@ -669,6 +809,8 @@ def main():
         run_dir = Path(temp)
         redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
                      "permission-deny": "/test/permissions", "browser-window": "/test/browser-window",
+                     "permission-deny": "/test/permissions", "popup-sign-in": "/test/popup-signin?cross=1",
+                     "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
                      "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
@@ -684,13 +826,17 @@ def main():
                 "second-start": scenario_second_start,
                 "damaged-settings": scenario_damaged_settings,
                 "browser-window": scenario_browser_window,
+                "popup-sign-in": scenario_popup_sign_in,
+                "popup-window": scenario_popup_window,
+                "download": scenario_download,
                 "recovery": scenario_recovery,
                 "prompt-on-crash": scenario_prompt_on_crash,
                 "not-responding": scenario_not_responding,
                 "untrusted-certificate": scenario_untrusted_certificate,
             }
+            # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)
-            status = app.stop()
+            status = app.stop() if app else 0
             if status != 0:
                 fail(f"the application ended with status {status}")
             print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")

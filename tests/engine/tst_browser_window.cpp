@@ -1,11 +1,11 @@
 // The application's window on the real engine and the real window service, as MyApp builds it:
 // its keys, find, zoom kept across a restart, printing to a PDF file, the context menu, the title.
 #include "browser/qt/qt_browser_view_handle.h"
+#include "engine_page.h"
 #include "find_bar.h"
 #include "loading_state_listener.h"
 #include "local_service.h"
 #include "my_app.h"
-#include "page_script.h"
 #include "settings/settings.h"
 #include "toolkit/brief_notice.h"
 #include "window/qt/qt_window_service.h"
