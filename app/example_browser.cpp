@@ -2,17 +2,16 @@
 
 #include "async/detached.h"
 #include "browser/browser_view.h"
+#include "browser_pane.h"
 #include "errors/platform_error.h"
-#include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "page_area.h"
 #include "page_dialogs.h"
 #include "page_recovery.h"
 #include "permission_prompt.h"
 #include "recovery_cards.h"
-#include "reload_keys.h"
 #include "start_address.h"
 #include "startup_failure.h"
-#include "toolkit/layer_stack.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -43,10 +42,10 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     : QWidget(parent)
     , m_handle(services.makeBrowserViewHandle())
     , m_windowService(std::move(services.windowService))
+    , m_settings(std::move(services.settings))
     , m_recovery(new PageRecovery(*m_handle, std::make_unique<SystemRecoveryClock>(), this))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
-    addReloadKeys(this, *m_handle);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_placeholder->setParent(this);
     m_placeholder->hide();
@@ -140,8 +139,12 @@ QWidget *ExampleBrowser::compositeView() {
             *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
                 return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
             });
-        m_viewStack = new platform::LayerStack(
-            {browserView, new RecoveryCards(*m_recovery), new LoadingStateListener(*m_handle)}, this);
+        // The cards, the loading bar and the find bar go with the page; the download and Back bars
+        // beside it stay at hand.
+        m_viewStack = new BrowserPane(*m_handle,
+                                      new PageArea(m_handle, m_windowService, m_settings,
+                                                   {browserView, new RecoveryCards(*m_recovery)}),
+                                      this);
     }
     return m_viewStack;
 }

@@ -40,6 +40,7 @@ private:
     std::shared_ptr<platform::BrowserViewHandle> m_handle;
     QList<QMetaObject::Connection> m_subscriptions;
     std::shared_ptr<platform::WindowService> m_windowService;
+    std::shared_ptr<platform::Settings> m_settings;
     PageRecovery *m_recovery;
     bool m_attached = false;
     bool m_buildScheduled = false;

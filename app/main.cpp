@@ -2,10 +2,13 @@
 #include "app_main.h"
 #include "async/detached.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "instance/single_instance.h"
+#include "settings/settings.h"
 #include "toolkit/display_check.h"
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,9 +22,22 @@ int main(int argc, char **argv) {
         return EXIT_FAILURE;
     }
     platform::ToolkitApplication toolkit(argc, argv);
+    // The engine keeps its profile in the data location, which two processes must not share.
+    platform::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!instance.isFirst()) {
+        const QString problem = instance.activateFirst();
+        if (problem.isEmpty())
+            return EXIT_SUCCESS;
+        std::fputs((problem + u'\n').toLocal8Bit().constData(), stderr);
+        return EXIT_FAILURE;
+    }
+    auto windowService = std::make_shared<platform::QtWindowService>();
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
+                     [windowService = windowService.get()] { windowService->bringToFront(); });
     PlatformServices services{
         [] { return std::make_shared<platform::QtBrowserViewHandle>(); },
-        std::make_shared<platform::QtWindowService>(),
+        windowService,
+        std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
     };
     // Without a root there is no window the user could close: end the process instead.
     platform::startDetached(appMain(std::move(services)), [] { QCoreApplication::exit(EXIT_FAILURE); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "settings/settings.h"
 #include "window/window_service.h"
 
 #include <functional>
@@ -10,4 +11,5 @@
 struct PlatformServices {
     std::function<std::shared_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
     std::shared_ptr<platform::WindowService> windowService;
+    std::shared_ptr<platform::Settings> settings;
 };

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Start-up time, memory and idle cost of the application, measured against the engine's floor.
 
-Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S]
+Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S] [--app PATH]
 
 Compares BUILD_DIR/app/service-window (the app) with BUILD_DIR/bench/engine-floor (the floor: one
 QWebEngineView, nothing else) on the same page of the local service, which must be free to listen on
 the port the app was built for (SERVICE_HOST=localhost:PORT in BUILD_DIR). Everything runs on one private Xvfb + openbox
 (scripts/with-display.sh). After one warm-up run of each, the two programs alternate, N runs each,
 every run with a fresh HOME that holds only the NSS database trusting the service, so no profile or
-cache carries over. Per run it measures:
+cache carries over; each is ended as a user would (SIGTERM) and started a second time on the profile
+it left. Per run it measures:
 
-  load     spawn to the page's load event, as the service's request log sees it
+  load     spawn to the page's load event, as the service's request log sees it, and the CPU time
+           the process tree used until then (much less disturbed by other work than the clock)
+  warm     the same, and PSS, for the second start on the same profile (cookies, cache on disk)
   PSS      proportional set size of the whole process tree one second after the load event (and
            its anonymous part), and again at the end of the idle window
   idle     CPU time of the tree over S seconds after the first PSS reading
@@ -54,7 +57,7 @@ def fail(message, output=None):
     if output:
         lines = Path(output).read_text(errors="replace").splitlines()[-20:]
         message += "; its last output:\n" + "\n".join("  " + line for line in lines)
-    sys.exit(f"startup.py: {message}")
+    sys.exit(f"{Path(sys.argv[0]).name}: {message}")
 
 
 class RequestLog:
@@ -258,6 +261,16 @@ def window_size(pid):
     return best
 
 
+def run_under_display(script):
+    """Runs `script` again on one private Xvfb + openbox for the whole measurement, unless it already
+    runs there."""
+    if os.environ.get(UNDER_DISPLAY) != "1":
+        os.environ[UNDER_DISPLAY] = "1"
+        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable,
+                   str(Path(script).resolve()), *sys.argv[1:]]
+        os.execv(command[0], command)
+
+
 def service_port(build):
     """The port of the local service that the app in `build` presents."""
     cache = build / "CMakeCache.txt"
@@ -297,14 +310,21 @@ class Bench:
             self.service.stop()
             self.service = None
 
-    def run(self, command, wait_line, mode):
-        """One run of `command` in a fresh HOME; returns its figures."""
+    def run(self, command, wait_line, mode, home=None):
+        """One run of `command`; returns its figures.
+
+        Modes: "idle" (a first start in a fresh HOME; it ends as a user's run does, with SIGTERM, and
+        leaves its HOME for a warm start, in figures["home"]), "warm" (a second start in the HOME
+        given: the profile, cookies and cache the first left), "loading" (a fresh HOME, the CPU
+        while a page keeps loading).
+        """
         self.runs += 1
-        home = self.work / f"home-{self.runs}"
-        shutil.copytree(self.cert_dir / "home" / ".pki", home / ".pki")
-        runtime = home / "runtime"
-        runtime.mkdir(mode=0o700)
-        env = dict(self.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
+        if home is None:
+            home = self.work / f"home-{self.runs}"
+            shutil.copytree(self.cert_dir / "home" / ".pki", home / ".pki")
+            runtime = home / "runtime"
+            runtime.mkdir(mode=0o700)
+        env = dict(self.env, HOME=str(home), XDG_RUNTIME_DIR=str(home / "runtime"))
         output = open(self.work / f"run-{self.runs}.out", "wb")
         self.log.skip_to_end()
         # Everything this benchmark runs descends from its display script (or its shell): the rest
@@ -315,35 +335,50 @@ class Bench:
         process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=output,
                                    stderr=subprocess.STDOUT, start_new_session=True)
         output.close()
+        keep_home = mode == "idle"
         try:
             seen = self.log.wait_for(wait_line, 60, process)
             if seen is None:
                 fail(f"{Path(command[0]).name} never reached '{wait_line}'", output.name)
-            figures = {"load": seen - started}
+            # CPU time is much less disturbed by other work on the machine than the wall clock.
+            figures = {"load": seen - started, "load_cpu": tree_cpu_seconds(process.pid)}
             time.sleep(SETTLE_SECONDS)
-            if mode == "idle":
+            if mode != "loading":
                 figures["pss"], figures["pss_anon"] = tree_pss_mib(process.pid)
                 figures["foreign"] = foreign_engine_users(process.pid)
                 figures["processes"] = len(process_tree(process.pid))
-            before = cpu_snapshot(process.pid)
-            window_start = time.monotonic()
-            time.sleep(self.idle_seconds)
-            after = cpu_snapshot(process.pid)
-            window = time.monotonic() - window_start
-            if process.poll() is not None:
-                fail(f"{Path(command[0]).name} exited during the measurement", output.name)
-            figures[mode] = cpu_seconds_between(before, after) / window * 100
+            if mode != "warm":
+                before = cpu_snapshot(process.pid)
+                window_start = time.monotonic()
+                time.sleep(self.idle_seconds)
+                after = cpu_snapshot(process.pid)
+                window = time.monotonic() - window_start
+                if process.poll() is not None:
+                    fail(f"{Path(command[0]).name} exited during the measurement", output.name)
+                figures[mode] = cpu_seconds_between(before, after) / window * 100
             others = busy_seconds() - busy_before - (tree_cpu_seconds(ours) - ours_before)
             figures["others"] = max(0.0, others) / (time.monotonic() - started) * 100
             if mode == "idle":
                 figures["pss_end"] = tree_pss_mib(process.pid)[0]
                 figures["foreign"] = max(figures["foreign"], foreign_engine_users(process.pid))
             figures["size"] = window_size(process.pid)
+            if keep_home:
+                # As a user ends it, so the profile is written out for the warm start.
+                process.terminate()
+                try:
+                    process.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    pass
+                figures["home"] = home
         finally:
             kill_tree(process)
-            shutil.rmtree(home, ignore_errors=True)
+            if not keep_home:
+                shutil.rmtree(home, ignore_errors=True)
         if mode == "loading" and any("loaded=%2Ftest%2Fslow" in line for line in self.log.lines()):
             fail("the slow page finished loading inside the measurement window")
+        if mode == "warm":
+            figures = {f"warm_{key}" if key in ("load", "load_cpu", "pss", "pss_anon") else key: value
+                       for key, value in figures.items()}
         time.sleep(0.5)  # let the X server and the window manager settle
         return figures
 
@@ -368,9 +403,13 @@ def machine():
 
 METRICS = [
     ("load", "time to loaded page", "s", "{:.3f}"),
+    ("load_cpu", "CPU time of the process tree to loaded page", "s", "{:.3f}"),
+    ("warm_load", "time to loaded page, second start on the same profile", "s", "{:.3f}"),
+    ("warm_load_cpu", "CPU time to loaded page, second start", "s", "{:.3f}"),
     ("pss", "PSS of the process tree 1 s after load", "MiB", "{:.1f}"),
     ("pss_anon", "anonymous part of that PSS", "MiB", "{:.1f}"),
     ("pss_end", "PSS of the process tree after the idle window", "MiB", "{:.1f}"),
+    ("warm_pss", "PSS of the process tree 1 s after load, second start", "MiB", "{:.1f}"),
     ("idle", "CPU while idle", "% of one core", "{:.2f}"),
     ("loading", "CPU while a page keeps loading", "% of one core", "{:.2f}"),
 ]
@@ -416,23 +455,20 @@ def main():
     parser.add_argument("build", type=Path, help="the build directory")
     parser.add_argument("--runs", type=int, default=10, help="measured runs of each program (10)")
     parser.add_argument("--idle-seconds", type=float, default=5, help="length of each CPU window (5)")
+    parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
+                        "(BUILD_DIR/app/service-window)")
     args = parser.parse_args()
     if args.runs < 1 or args.idle_seconds <= 0:
         fail("--runs and --idle-seconds must be positive")
     build = args.build.resolve()
-    app = build / "app" / "service-window"
+    app = args.app.resolve() if args.app else build / "app" / "service-window"
     floor = build / "bench" / "engine-floor"
     port = service_port(build)
     for program in (app, floor):
         if not os.access(program, os.X_OK):
             fail(f"{program} not found; build the project first")
 
-    # One private display for the whole measurement.
-    if os.environ.get(UNDER_DISPLAY) != "1":
-        os.environ[UNDER_DISPLAY] = "1"
-        command = [str(ROOT / "scripts" / "with-display.sh"), sys.executable,
-                   str(Path(__file__).resolve()), *sys.argv[1:]]
-        os.execv(command[0], command)
+    run_under_display(__file__)
 
     if os.geteuid() == 0:
         print("Running as root: the browser engine's sandbox cannot run as root, so it is turned off for "
@@ -453,16 +489,23 @@ def main():
         print(f"Warm-up, then {args.runs} runs each, alternating (idle):", flush=True)
         # The app's window size sets the floor's, so both draw the same area.
         warm = bench.run([str(app)], LOADED_LINE, "idle")
+        shutil.rmtree(warm["home"], ignore_errors=True)
         size = warm["size"]
         floor_command = [str(floor), bench.service.url("/user/login")]
         floor_command += [str(size[0]), str(size[1])] if size else []
         warm_floor = bench.run(floor_command, LOADED_LINE, "idle")
+        shutil.rmtree(warm_floor["home"], ignore_errors=True)
         if not size or warm_floor["size"] != size:
             print(f"warning: the windows differ: app {size}, floor {warm_floor['size']}", flush=True)
         size_text = f"{size[0]}x{size[1]}" if size else "of unknown size"
         for _ in range(args.runs):
             for name, command in (("app", [str(app)]), ("floor", floor_command)):
                 figures = bench.run(command, LOADED_LINE, "idle")
+                home = figures.pop("home")
+                # The second start, on the profile the first one left.
+                second = bench.run(command, LOADED_LINE, "warm", home)
+                figures.update(second, others=max(figures["others"], second["others"]))
+                shutil.rmtree(home, ignore_errors=True)
                 results[name].append(figures)
                 progress(name, figures)
 
@@ -473,7 +516,9 @@ def main():
         for _ in range(args.runs):
             for name, command in (("app", [str(app)]), ("floor", floor_command)):
                 figures = bench.run(command, SLOW_LINE, "loading")
-                figures.pop("load")  # the time to the slow page's request, not to a loaded page
+                # The time to the slow page's request, not to a loaded page.
+                figures.pop("load")
+                figures.pop("load_cpu")
                 results[name].append(figures)
                 progress(name, figures)
     finally:

@@ -1,7 +1,13 @@
 #include "toolkit/indeterminate_progress_bar.h"
 
+#include "toolkit/navigator.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QRasterWindow>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 namespace platform {
 namespace {
@@ -10,46 +16,109 @@ constexpr int barHeight = 4;
 constexpr int frameIntervalMs = 125;
 constexpr qint64 sweepMs = 1500;
 
+// Whether a route of the widget's navigator lies above the widget (which is on the home page or
+// on a lower route).
+bool coveredByRoute(const QWidget *widget) {
+    const Navigator *navigator = Navigator::of(widget);
+    if (!navigator)
+        return false;
+    const QList<Route *> &routes = navigator->routes();
+    qsizetype own = -1;
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        if (routes.at(i)->isAncestorOf(widget))
+            own = i;
+    }
+    return own < routes.size() - 1;
+}
+
 } // namespace
 
+// The sweep itself, painted into its own raster window: a frame repaints and presents these few
+// pixels only. Input passes through it to what lies below.
+class SweepWindow final : public QRasterWindow {
+public:
+    SweepWindow() { setFlags(flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus); }
+
+    void start(const QPalette &palette) {
+        if (m_frames.isActive())
+            return;
+        m_highlight = palette.color(QPalette::Highlight);
+        m_running.start();
+        m_frames.start(frameIntervalMs, Qt::CoarseTimer, this);
+        update();
+    }
+
+    void stop() { m_frames.stop(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const QRectF bar(QPointF(0, 0), size());
+        painter.fillRect(bar, m_highlight.lighter(170));
+        // A segment a third of the width enters at the left and leaves at the right.
+        const qreal phase = qreal(m_running.isValid() ? m_running.elapsed() % sweepMs : 0) / sweepMs;
+        const qreal segment = bar.width() / 3.0;
+        const qreal left = -segment + phase * (bar.width() + segment);
+        painter.fillRect(QRectF(left, 0, segment, bar.height()), m_highlight);
+    }
+
+    void timerEvent(QTimerEvent *event) override {
+        if (event->timerId() == m_frames.timerId())
+            update();
+        else
+            QRasterWindow::timerEvent(event);
+    }
+
+private:
+    QColor m_highlight;
+    QBasicTimer m_frames;
+    QElapsedTimer m_running;
+};
+
 IndeterminateProgressBar::IndeterminateProgressBar(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_sweep(new SweepWindow)
+    , m_container(QWidget::createWindowContainer(m_sweep, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container);
 }
 
 QSize IndeterminateProgressBar::sizeHint() const {
     return {200, barHeight};
 }
 
-void IndeterminateProgressBar::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    const QColor highlight = palette().color(QPalette::Highlight);
-    painter.fillRect(rect(), highlight.lighter(170));
-    // A segment a third of the width enters at the left and leaves at the right.
-    const qreal phase = qreal(m_running.isValid() ? m_running.elapsed() % sweepMs : 0) / sweepMs;
-    const qreal segment = width() / 3.0;
-    const qreal left = -segment + phase * (width() + segment);
-    painter.fillRect(QRectF(left, 0, segment, height()), highlight);
+bool IndeterminateProgressBar::isSweeping() const {
+    return m_container->isVisible();
 }
 
 void IndeterminateProgressBar::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    m_running.start();
-    m_frames.start(frameIntervalMs, Qt::CoarseTimer, this);
+    if (!m_navigator) {
+        m_navigator = Navigator::of(this);
+        if (m_navigator)
+            connect(m_navigator, &Navigator::routesChanged, this, &IndeterminateProgressBar::followRoutes);
+    }
+    followRoutes();
 }
 
 void IndeterminateProgressBar::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
-    m_frames.stop();
+    m_sweep->stop();
 }
 
-void IndeterminateProgressBar::timerEvent(QTimerEvent *event) {
-    if (event->timerId() == m_frames.timerId())
-        update();
+void IndeterminateProgressBar::followRoutes() {
+    if (!isVisible())
+        return;
+    const bool covered = coveredByRoute(this);
+    m_container->setVisible(!covered);
+    if (covered)
+        m_sweep->stop();
     else
-        QWidget::timerEvent(event);
+        m_sweep->start(palette());
 }
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/after_frame.h"
+#include "toolkit/memory_release.h"
+
 namespace platform {
 
 Route::~Route() {
@@ -69,6 +72,8 @@ void Navigator::pop(std::optional<QVariant> result) {
     route->hide();
     route->finish(std::move(result));
     route->deleteLater();
+    // Once the window has drawn itself without the route, what drawing it cost is free.
+    addPostFrameCallback(releaseFreedMemory);
     Q_EMIT routesChanged();
 }
 
@@ -83,6 +88,7 @@ void Navigator::remove(Route *route) {
     route->hide();
     route->finish(std::nullopt);
     route->deleteLater();
+    addPostFrameCallback(releaseFreedMemory);
     Q_EMIT routesChanged();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "window/window_placement.h"
+
 #include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +22,18 @@ public:
     virtual void setWindow(QWidget *window) = 0;
     // Enters full screen on true, and on false leaves it for the state the window had before.
     virtual QCoro::Task<> setFullScreen(bool fullScreen) = 0;
+    virtual bool isFullScreen() const = 0;
+
+    // The window's latest placement, kept after the window is gone; full screen is not a placement
+    // of its own (the one under it counts). Absent before the window was handed over.
+    virtual std::optional<WindowPlacement> placement() const = 0;
+    // Puts the window there; a place on none of the screens moves to the primary screen, and a size
+    // larger than the screen is cut to it. For a window not yet shown.
+    virtual void setPlacement(WindowPlacement placement) = 0;
+
+    virtual void setTitle(QString title) = 0;
+    // Shows the window over the others, unminimized, and gives it the focus.
+    virtual void bringToFront() = 0;
 };
 
 } // namespace platform

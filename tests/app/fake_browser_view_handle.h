@@ -57,6 +57,10 @@ public:
         failIf(u"load"_s);
         co_return;
     }
+    QCoro::Task<> goBack() override {
+        m_log << u"back"_s;
+        co_return;
+    }
     bool isInitialized() const override { return m_initialized; }
     void reload() override { m_log << u"reload"_s; }
     void reloadBypassingCache() override { m_log << u"reload bypassing cache"_s; }
@@ -77,6 +81,33 @@ public:
     }
     QWidget *view() const override { return m_page; }
 
+    // The page tools record what they were asked in `tools`, apart from the start-up log.
+    QStringList tools;
+    QUrl pageUrl;
+    double zoom = 1.0;
+    std::shared_ptr<QPrinter> printer;
+
+    void emitUrl(const QUrl &url) {
+        pageUrl = url;
+        Q_EMIT urlChanged(url);
+    }
+    void trigger(platform::PageAction action) override { tools << actionName(action); }
+    void replaceMisspelledWord(QString replacement) override { tools << u"replace with "_s + replacement; }
+    QUrl url() const override { return pageUrl; }
+    double zoomFactor() const override { return zoom; }
+    void setZoomFactor(double factor) override {
+        zoom = factor;
+        tools << u"zoom %1"_s.arg(factor);
+    }
+    void findText(QString text, platform::FindDirection direction) override {
+        tools << u"find '%1'%2"_s.arg(text, direction == platform::FindDirection::Backward ? u" backward"_s
+                                                                                           : QString());
+    }
+    void print(std::shared_ptr<QPrinter> printerToUse) override {
+        tools << u"print"_s;
+        printer = std::move(printerToUse);
+    }
+
 Q_SIGNALS:
     void startReleased();
 
@@ -91,6 +122,35 @@ protected:
     }
 
 private:
+    static QString actionName(platform::PageAction action) {
+        using platform::PageAction;
+        switch (action) {
+        case PageAction::Back:
+            return u"back"_s;
+        case PageAction::Forward:
+            return u"forward"_s;
+        case PageAction::Stop:
+            return u"stop"_s;
+        case PageAction::Cut:
+            return u"cut"_s;
+        case PageAction::Copy:
+            return u"copy"_s;
+        case PageAction::Paste:
+            return u"paste"_s;
+        case PageAction::SelectAll:
+            return u"select all"_s;
+        case PageAction::CopyLinkAddress:
+            return u"copy link address"_s;
+        case PageAction::CopyImage:
+            return u"copy image"_s;
+        case PageAction::CopyImageAddress:
+            return u"copy image address"_s;
+        case PageAction::ExitFullScreen:
+            return u"exit full screen"_s;
+        }
+        Q_UNREACHABLE();
+    }
+
     void failIf(const QString &step) {
         if (step != failingStep)
             return;

@@ -17,7 +17,12 @@ public:
 
     bool failReady = false;
     QList<bool> fullScreenCalls;
+    bool fullScreen = false;
     QPointer<QWidget> window;
+    std::optional<platform::WindowPlacement> currentPlacement;
+    QList<platform::WindowPlacement> placements;
+    QStringList titles;
+    int broughtToFront = 0;
 
     QCoro::Task<> ready() override {
         m_log << u"window service ready"_s;
@@ -29,10 +34,19 @@ public:
         m_log << u"window service given the window"_s;
         window = handed;
     }
-    QCoro::Task<> setFullScreen(bool fullScreen) override {
-        fullScreenCalls << fullScreen;
+    QCoro::Task<> setFullScreen(bool on) override {
+        fullScreenCalls << on;
+        fullScreen = on;
         co_return;
     }
+    bool isFullScreen() const override { return fullScreen; }
+    std::optional<platform::WindowPlacement> placement() const override { return currentPlacement; }
+    void setPlacement(platform::WindowPlacement placement) override {
+        placements << placement;
+        currentPlacement = placement;
+    }
+    void setTitle(QString title) override { titles << title; }
+    void bringToFront() override { ++broughtToFront; }
 
 private:
     QStringList &m_log;

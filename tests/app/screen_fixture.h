@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,9 @@ struct Screen {
     QStringList log;
     QPointer<FakeBrowserViewHandle> handle;
     std::shared_ptr<FakeWindowService> windowService = std::make_shared<FakeWindowService>(log);
+    QTemporaryDir settingsDir;
+    std::shared_ptr<platform::Settings> settings =
+        std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s));
     std::unique_ptr<platform::ApplicationFrame> window;
     QPointer<ExampleBrowser> screen;
 
@@ -44,7 +48,7 @@ struct Screen {
                                       handle = fake.get();
                                       return fake;
                                   },
-                                  windowService};
+                                  windowService, settings};
         screen = new ExampleBrowser(services);
         window =
             std::make_unique<platform::ApplicationFrame>(new platform::Navigator(navigatorKey(), screen));

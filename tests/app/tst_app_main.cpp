@@ -2,6 +2,7 @@
 #include "app_main.h"
 #include "screen_fixture.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ private:
     PlatformServices services();
 
     QStringList m_log;
+    QTemporaryDir m_settingsDir;
     std::shared_ptr<FakeWindowService> m_windowService;
     QPointer<FakeBrowserViewHandle> m_handle;
 };
@@ -30,7 +32,7 @@ PlatformServices TestAppMain::services() {
                 m_handle = fake.get();
                 return fake;
             },
-            m_windowService};
+            m_windowService, std::make_shared<platform::Settings>(m_settingsDir.filePath(u"settings.ini"_s))};
 }
 
 void TestAppMain::rootRunsOnceTheWindowServiceIsReady() {

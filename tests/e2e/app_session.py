@@ -5,10 +5,12 @@ the record of what the page did.
 
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
-exit-and-resume, recovery, prompt-on-crash, not-responding, untrusted-certificate.
+exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
+popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -63,14 +65,19 @@ class Service:
         values = wait_until(f"the page to report {name}={value}", found, timeout, required)
         return values[-1] if values else None
 
-    def layout(self):
-        """The page's latest report of where its controls are: id -> (x, y, width, height)."""
-        self.wait_report("layout")
+    def layout(self, having=None):
+        """The page's latest report of where its controls are: id -> (x, y, width, height); with
+        `having`, the latest report of a page that has a control of that id."""
+        def latest():
+            for report in reversed(self.reports("layout")):
+                if having is None or f"{having}:" in unquote(report):
+                    return report
+            return None
+        wait_until("the page's layout", latest)
         # The view may still get its final size after the page loaded; the page reports again then.
         time.sleep(1)
-        latest = self.wait_report("layout")
         rects = {}
-        for item in unquote(latest).split(";"):
+        for item in unquote(latest()).split(";"):
             name, numbers = item.split(":")
             rects[name] = tuple(int(n) for n in numbers.split(","))
         return rects
@@ -84,24 +91,59 @@ class App:
         self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
                                         stderr=self.stderr)
         App.running.append(self.process)
-        wait_until("the application's window", self.find_window)
+        self._window = wait_until("the application's window", self.find_window)
 
-    def find_window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True).stdout.split()
-        return found[-1] if found else None
+    def popups(self):
+        """The visible windows that stay above another one: the pop-ups."""
+        return [w for w in self.windows() if is_transient(w)]
 
     @property
     def window(self):
-        """The window on screen now: Qt may replace its native window while the engine's view joins it."""
-        return wait_until("the application's window", self.find_window, quiet=True)
+        """The application's window, also while minimized: Qt may replace its native window while the
+        engine's view joins it."""
+        if self._window not in self.windows(visible_only=False):
+            self._window = wait_until("the application's window", self.find_window, quiet=True)
+        return self._window
 
-    def geometry(self):
-        """The window's inside on the screen; xdotool's own report is off by the frame under openbox."""
-        return wait_until("the window's geometry", self.current_geometry, quiet=True)
+    def find_window(self):
+        """The largest of the process's visible windows: menus and dialogs are smaller."""
+        def area(window):
+            out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True).stdout
+            for line in out.splitlines():
+                if "Geometry:" in line:
+                    width, height = line.split(":")[1].strip().split("x")
+                    return int(width) * int(height)
+            return 0
+        found = [w for w in self.windows() if not is_transient(w)]
+        return max(found, key=area) if found else None
 
-    def current_geometry(self):
-        out = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
+    def windows(self, visible_only=True):
+        """The process's windows: the application's, and its menus and dialogs while open."""
+        return subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible_only else []), "--pid",
+                               str(self.process.pid)], capture_output=True, text=True).stdout.split()
+
+    def states(self):
+        """The window manager's states of the window: MAXIMIZED_VERT, FULLSCREEN, HIDDEN..."""
+        out = subprocess.run(["xprop", "-id", self.window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        return {word.strip(",").removeprefix("_NET_WM_STATE_") for word in out.split("=")[-1].split()}
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True).stdout.strip()
+
+    def right_click(self, x, y):
+        left, top, _, _ = self.geometry()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "3"], check=True)
+
+    def activate(self):
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
+
+    def geometry(self, window=None):
+        """A window's inside on the screen (the application's by default); xdotool's own report is
+        off by the frame under openbox."""
+        return wait_until("the window's geometry", lambda: self.current_geometry(window), quiet=True)
+
+    def current_geometry(self, window=None):
+        out = subprocess.run(["xwininfo", "-id", window or self.window], capture_output=True, text=True).stdout
         values = {}
         for line in out.splitlines():
             name, _, value = line.strip().partition(":")
@@ -111,14 +153,14 @@ class App:
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
-    def click(self, x, y):
-        """Clicks at a point of the window's inside."""
-        left, top, _, _ = self.geometry()
+    def click(self, x, y, window=None):
+        """Clicks at a point of a window's inside."""
+        left, top, _, _ = self.geometry(window)
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], check=True)
 
-    def click_element(self, rect):
+    def click_element(self, rect, window=None):
         x, y, width, height = rect
-        self.click(x + width // 2, y + height // 2)
+        self.click(x + width // 2, y + height // 2, window)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window, *keys], check=True)
@@ -239,6 +281,40 @@ def root_env():
     return {"QTWEBENGINE_DISABLE_SANDBOX": "1"} if os.geteuid() == 0 else {}
 
 
+def handler_env(run_dir):
+    """A stand-in for the system's handler (xdg-open) first on PATH: what the application hands to
+    the system is written to run_dir/xdg-open.log, and nothing real is started."""
+    bin_dir = run_dir / "bin"
+    bin_dir.mkdir(exist_ok=True)
+    fake = bin_dir / "xdg-open"
+    fake.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{run_dir}/xdg-open.log"\n')
+    fake.chmod(0o755)
+    return {**root_env(), "PATH": f"{bin_dir}:{os.environ['PATH']}"}
+
+
+def handed_to_system(run_dir):
+    log = run_dir / "xdg-open.log"
+    return log.read_text().splitlines() if log.exists() else []
+
+
+def is_transient(window):
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
+def window_title(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
+def served(size):
+    """What the service sends for a download of this size: byte i is i mod 251."""
+    return bytes(i % 251 for i in range(size))
+
+
+def files_in(folder):
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file()) if folder.exists() else []
+
+
 def scenario_start(run_dir, service):
     app = App(run_dir / "home", root_env())
     service.wait_report("loaded", "/user/login")
@@ -259,9 +335,21 @@ def loading_bar_shown(shot, window):
 
 def scenario_loading_bar(run_dir, service):
     app = App(run_dir / "home", root_env())
-    # The slow page keeps loading for a few seconds: the bar runs, then goes.
+    # The page keeps loading for a few seconds: the bar runs, then goes.
     wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
-    service.wait_report("loaded", "/test/slow")
+    # A press on the bar reaches the page below it.
+    width = app.geometry()[2]
+    app.click(width // 2, 1)
+    service.wait_report("press", f"{width // 2},1")
+    # A dialog's barrier covers the bar too.
+    rects = service.layout()
+    app.click_element(rects["notifications"])
+    wait_until("the permission prompt", lambda: Screenshot("prompt-while-loading").dialog_card(app.geometry()))
+    if loading_bar_shown(Screenshot("prompt-while-loading"), app.geometry()):
+        fail("the loading bar shows above the prompt's barrier")
+    app.key("Escape")
+    wait_until("the loading bar after the prompt", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
+    service.wait_report("loaded", "/test/loading-clicks", timeout=60)
     wait_until("the loading bar to go", lambda: not loading_bar_shown(Screenshot("loaded"), app.geometry()))
     return app
 
@@ -351,6 +439,271 @@ def scenario_exit_and_resume(run_dir, service):
             fail(f"the next start after {getattr(how, 'name', how)} loaded the page signed out")
     Screenshot("signed-in-again")
     return app
+
+
+def settings_file(home):
+    return home / ".config" / "service-window" / "settings.ini"
+
+
+def settled(app):
+    """The window's geometry once the window manager has stopped moving it."""
+    last, quiet = app.geometry(), 0
+    while quiet < 5:
+        time.sleep(0.1)
+        now = app.geometry()
+        quiet = quiet + 1 if now == last else 0
+        last = now
+    return last
+
+
+def scenario_window_memory(run_dir, service):
+    home = run_dir / "home"
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    subprocess.run(["xdotool", "windowsize", app.window, "900", "620"], check=True)
+    subprocess.run(["xdotool", "windowmove", app.window, "90", "60"], check=True)
+    wait_until("the window to take its new size", lambda: app.geometry()[2:] == (900, 620))
+    placed = settled(app)
+    if app.stop("close") != 0:
+        fail("closing the window did not end the application cleanly")
+
+    app = App(home, root_env())
+    wait_until(f"the window back at {placed}", lambda: app.geometry() == placed, timeout=15)
+    Screenshot("placed-again")
+    subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "add,maximized_vert,maximized_horz"], check=True)
+    wait_until("the window to be maximized", lambda: "MAXIMIZED_VERT" in app.states())
+    app.activate()
+    app.key("F11")
+    wait_until("the window to go full screen", lambda: "FULLSCREEN" in app.states())
+    # Closed in full screen over a maximized window.
+    if app.stop("close") != 0:
+        fail("closing the full-screen window did not end the application cleanly")
+
+    app = App(home, root_env())
+    wait_until("the window maximized again", lambda: "MAXIMIZED_VERT" in app.states(), timeout=15)
+    settled(app)
+    if "FULLSCREEN" in app.states():
+        fail("full screen was restored")
+    Screenshot("maximized-again")
+    subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "remove,maximized_vert,maximized_horz"], check=True)
+    # Within a pixel: the window manager's frame may still be the maximized one when the window is put
+    # back, if Qt made its native window again after maximizing it.
+    if not wait_until(f"the window back at {placed} when unmaximized",
+                      lambda: all(abs(a - b) <= 1 for a, b in zip(app.geometry(), placed)), timeout=10,
+                      required=False):
+        fail(f"unmaximized, the window is at {app.geometry()}, not at {placed}; saved: {settings_file(home).read_text()}")
+    if app.stop() != 0:
+        fail("the application did not end cleanly")
+
+    # A place on a screen that is gone: the window comes up on the screen there is.
+    text = settings_file(home).read_text()
+    text = re.sub(r"^x=.*$", "x=6000", text, flags=re.M)
+    settings_file(home).write_text(re.sub(r"^y=.*$", "y=4000", text, flags=re.M))
+    app = App(home, root_env())
+    screen = [int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                             text=True).stdout.split()]
+    left, top, width, height = settled(app)
+    if not (0 <= left and left + width <= screen[0] and 0 <= top and top + height <= screen[1]):
+        fail(f"the window is not on the screen: {(left, top, width, height)}")
+    Screenshot("off-screen-place")
+    return app
+
+
+def scenario_second_start(run_dir, service):
+    home = run_dir / "home"
+    first = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    subprocess.run(["xdotool", "windowminimize", "--sync", first.window], check=True)
+    wait_until("the window to be minimized", lambda: "HIDDEN" in first.states())
+
+    second = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **root_env()},
+                              stderr=subprocess.PIPE, text=True)
+    try:
+        status = second.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        second.kill()
+        fail("the second start did not end")
+    if status != 0:
+        fail(f"the second start ended with status {status}: {second.stderr.read()}")
+    wait_until("the first window back in front", lambda: "HIDDEN" not in first.states())
+    active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+    if active != first.window:
+        fail(f"the active window is {active}, not the first start's {first.window}")
+    if service.requests().count("GET /user/login") != 1:
+        fail("the second start loaded the page too")
+    Screenshot("raised")
+
+    # A crash leaves its lock and socket behind: the next start is not stopped by them.
+    first.process.kill()
+    first.process.wait()
+    before = len(service.reports("loaded"))
+    third = App(home, root_env())
+    service.wait_report("loaded", "/user/login", after=before)
+    return third
+
+
+def scenario_damaged_settings(run_dir, service):
+    home = run_dir / "home"
+    settings_file(home).parent.mkdir(parents=True, exist_ok=True)
+    settings_file(home).write_bytes(b"[window\x00\xff garbage\nx=\xfe\n")
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    if app.stop("close") != 0:
+        fail("the application did not end cleanly")
+    # The output folder keeps earlier runs' lines too.
+    lines = [line for line in (OUTPUT / "app.stderr").read_text().splitlines()
+             if "settings" in line.lower() and str(home) in line]
+    if len(lines) != 1 or not lines[0].startswith("Ignoring the settings file"):
+        fail(f"expected one line about the damaged settings file, got {lines}")
+    if "[window]" not in settings_file(home).read_text():
+        fail("the damaged settings file was not replaced at exit")
+    return App(home, root_env())
+
+
+def scenario_browser_window(run_dir, service):
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/browser-window")
+    rects = service.layout()
+    app.activate()
+    wait_until("the page's title on the window", lambda: app.title() == "Browser window test")
+
+    # The keys, from the keyboard.
+    app.key("F5")
+    service.wait_report("loads", "2")
+    app.click_element(rects["link"])
+    service.wait_report("page", "2")
+    app.key("alt+Left")
+    service.wait_report("page", "1", after=len(service.reports("page")) - 1)
+
+    app.key("ctrl+f")
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "type", "--delay", "50", "needle"], check=True)
+    time.sleep(1)
+    Screenshot("find-bar")
+    app.key("Escape")
+
+    app.key("ctrl+plus")
+    service.wait_report("zoom", "110")
+    Screenshot("zoom-notice")
+    app.key("ctrl+0")
+    service.wait_report("zoom", "100")
+    rects = service.layout()
+
+    def menu(name, x, y):
+        app.right_click(x, y)
+        wait_until(f"the {name} context menu", lambda: len(app.windows()) > 1)
+        time.sleep(0.5)
+        Screenshot(f"menu-{name}")
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_until(f"the {name} context menu to close", lambda: len(app.windows()) == 1)
+
+    _, _, width, height = app.geometry()
+    menu("page", width - 200, height - 200)
+    x, y, w, h = rects["link"]
+    menu("link", x + w // 2, y + h // 2)
+    x, y, w, h = rects["picture"]
+    menu("image", x + w // 2, y + h // 2)
+    x, y, w, h = rects["field"]
+    app.click(x + w - 10, y + h // 2)
+    time.sleep(1)  # the field's words are checked once it has the focus
+    menu("misspelled-word", x + 22, y + h // 2)
+    return app
+def scenario_popup_sign_in(run_dir, service):
+    """The service's "Sign in with Example" opens the provider, on another origin, in a pop-up; the
+    provider posts a token to its opener and closes."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-signin")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    token = service.wait_report("token")
+    if token != "example-token":
+        fail(f"the opener got the token {token!r}")
+    if service.reports("signin-popup") != ["open"]:
+        fail(f"window.open gave the page {service.reports('signin-popup')}")
+    wait_until("the pop-up to close itself", lambda: not app.popups())
+    Screenshot("signed-in-with-pop-up")
+    if handed_to_system(run_dir):
+        fail(f"the pop-up went to the system's browser: {handed_to_system(run_dir)}")
+    return app
+
+
+def scenario_popup_window(run_dir, service):
+    """A provider that waits for the user: the pop-up is a small window of the application titled
+    with the provider's host; a click in it hands the token over and closes it; closing the
+    application's window with a pop-up open ends the application."""
+    app = App(run_dir / "home", handler_env(run_dir))
+    service.wait_report("loaded", "/test/popup-confirm")
+    rects = service.layout()
+    app.click_element(rects["sign-in-with-example"])
+    popup = wait_until("the pop-up window", lambda: next(iter(app.popups()), None))
+    service.wait_report("loaded", "/test/popup-confirm-provider")
+    provider = service.layout(having="continue")
+    title = wait_until("the pop-up's title", lambda: window_title(popup) or None)
+    if title != f"localhost:{PORT}":
+        fail(f"the pop-up is titled {title!r}, not with its host")
+    _, _, width, height = app.geometry(popup)
+    if (width, height) != (480, 560):
+        fail(f"the pop-up is {width}x{height}, not the 480x560 the page asked for")
+    Screenshot("pop-up")
+    app.click_element(provider["continue"], popup)
+    token = service.wait_report("token")
+    if token != "confirmed-token":
+        fail(f"the opener got the token {token!r}")
+    wait_until("the pop-up to close itself", lambda: not app.popups())
+    Screenshot("after-pop-up")
+    # A pop-up does not keep the application running: closing its window ends both.
+    app.click_element(rects["sign-in-with-example"])
+    wait_until("the pop-up again", app.popups)
+    status = app.stop("close")
+    if status != 0:
+        fail(f"the application ended with status {status} when closed with a pop-up open")
+    return None
+
+
+def failure_row_shown(shot, window):
+    """The failed download's red reason in the bar along the window's bottom edge."""
+    left, top, width, height = window
+    red = shot.count((left, top + height - 260, width, 260), lambda p: p[0] > 140 and p[1] < 60 and p[2] < 90)
+    return red > 30
+
+
+def scenario_download(run_dir, service):
+    """Real clicks on download links: each file lands in the download folder with the served content
+    under a safe name, a broken one leaves nothing and says why, and quitting during a download
+    leaves nothing of it."""
+    home = run_dir / "home"
+    downloads = home / "Downloads"
+    app = App(home, handler_env(run_dir))
+    service.wait_report("loaded", "/test/download-bar")
+    rects = service.layout()
+    app.click_element(rects["small"])
+    report = downloads / "quarterly report.pdf"
+    wait_until("the report in the download folder",
+               lambda: report.exists() and report.read_bytes() == served(250000))
+    # One at a time, as a user would: a click on a link while the previous one is still on its way
+    # replaces it, as in any browser.
+    app.click_element(rects["program"])
+    wait_until("the program in the download folder", lambda: (downloads / "setup.exe").exists())
+    app.click_element(rects["hostile"])
+    wait_until("the hostile name, made safe", lambda: (downloads / "bashrc").exists())
+    app.click_element(rects["broken"])
+    wait_until("the failure in the download bar", lambda: failure_row_shown(Screenshot("download-bar"), app.geometry()))
+    app.click_element(rects["slow"])
+    wait_until("the slow download to be under way", lambda: (downloads / "archive.zip.download").exists())
+    Screenshot("download-bar")
+    if (downloads / "setup.exe").read_bytes() != served(4096) or (downloads / "bashrc").read_bytes() != served(64):
+        fail("a download's content differs from what was served")
+    if (home / ".bashrc").exists() or (run_dir / ".bashrc").exists():
+        fail("a download was written outside the download folder")
+    # Quitting while the archive is still coming.
+    status = app.stop()
+    if status != 0:
+        fail(f"the application ended with status {status} during a download")
+    expected = ["bashrc", "quarterly report.pdf", "setup.exe"]
+    wait_until(f"only {expected} in the download folder", lambda: files_in(downloads) == expected)
+    if handed_to_system(run_dir):
+        fail(f"something was handed to the system: {handed_to_system(run_dir)}")
+    return None
 
 
 def page_card(shot, app):
@@ -466,9 +819,11 @@ def main():
     (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
-        redirects = {"loading-bar": "/test/slow?seconds=4", "fullscreen": "/test/fullscreen", "permission-allow": "/test/permissions",
-                     "permission-deny": "/test/permissions", "not-responding": "/test/hang?after=500",
-                     "prompt-on-crash": "/test/permissions"}
+        redirects = {"loading-bar": "/test/loading-clicks?seconds=15", "fullscreen": "/test/fullscreen",
+                     "permission-allow": "/test/permissions", "permission-deny": "/test/permissions",
+                     "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
+                     "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
+                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -479,13 +834,21 @@ def main():
                 "permission-deny": lambda r, s: scenario_permission(r, s, "deny"),
                 "startup-failure": scenario_startup_failure,
                 "exit-and-resume": scenario_exit_and_resume,
+                "window-memory": scenario_window_memory,
+                "second-start": scenario_second_start,
+                "damaged-settings": scenario_damaged_settings,
+                "browser-window": scenario_browser_window,
+                "popup-sign-in": scenario_popup_sign_in,
+                "popup-window": scenario_popup_window,
+                "download": scenario_download,
                 "recovery": scenario_recovery,
                 "prompt-on-crash": scenario_prompt_on_crash,
                 "not-responding": scenario_not_responding,
                 "untrusted-certificate": scenario_untrusted_certificate,
             }
+            # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)
-            status = app.stop()
+            status = app.stop() if app else 0
             if status != 0:
                 fail(f"the application ended with status {status}")
             print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")

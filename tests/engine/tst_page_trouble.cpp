@@ -1,5 +1,5 @@
+#include "engine_page.h"
 #include "local_service.h"
-#include "shown_handle.h"
 
 #include <QDateTime>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
+#include "engine_page.h"
 #include "errors/platform_error.h"
 #include "local_service.h"
-#include "shown_handle.h"
 #include "window/qt/qt_window_service.h"
 
 #include <QCoro/QCoroTask>

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,11 @@ public:
     QCoro::Task<> ready() override { co_return; }
     void setWindow(QWidget *) override {}
     QCoro::Task<> setFullScreen(bool) override { co_return; }
+    bool isFullScreen() const override { return false; }
+    std::optional<platform::WindowPlacement> placement() const override { return std::nullopt; }
+    void setPlacement(platform::WindowPlacement) override {}
+    void setTitle(QString) override {}
+    void bringToFront() override {}
 };
 
 } // namespace
@@ -33,8 +39,11 @@ void TestStartupFailure::helperThatCannotRunShowsTheDialog() {
     const QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     QVERIFY(QFileInfo::exists(helper));
     platform::NavigatorKey key;
-    auto *screen = new ExampleBrowser({[] { return std::make_shared<platform::QtBrowserViewHandle>(); },
-                                       std::make_shared<IdleWindowService>()});
+    QTemporaryDir settingsDir;
+    auto *screen =
+        new ExampleBrowser({[] { return std::make_shared<platform::QtBrowserViewHandle>(); },
+                            std::make_shared<IdleWindowService>(),
+                            std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s))});
     platform::ApplicationFrame frame(new platform::Navigator(key, screen));
     frame.show();
 

@@ -59,7 +59,8 @@ depends_on_package_of "$engine_helper"
 # Exactly these files, so nothing else (the local service, tests, benchmarks) slips in.
 expected="./usr/bin/service-window
 ./usr/share/applications/service-window.desktop
-./usr/share/icons/hicolor/scalable/apps/service-window.svg"
+./usr/share/icons/hicolor/scalable/apps/service-window.svg
+./usr/share/service-window/qtwebengine_dictionaries/en-US.bdic"
 for size in 16 32 48 64 128 256; do
     expected+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/apps/service-window.png"
 done
@@ -78,6 +79,9 @@ for size in 16 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/service-window.png
     file "$png" | grep -q "PNG image data, $size x $size," || fail "not a ${size}x${size} PNG: $(file "$png")"
 done
+# The spelling dictionary, where the installed binary points the engine.
+[ "$(head -c 4 "$root/usr/share/service-window/qtwebengine_dictionaries/en-US.bdic")" = BDic ] ||
+    fail "the packaged spelling dictionary is not one the engine reads"
 desktop=$root/usr/share/applications/service-window.desktop
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"

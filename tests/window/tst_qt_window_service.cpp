@@ -8,6 +8,10 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(platform::WindowPlacement)
+
 namespace {
 
 // The window manager may move a window more than once after a change: wait until it rests.
@@ -38,6 +42,10 @@ private Q_SLOTS:
     void withoutItsWindowChangesNothing();
     void fullScreenAndBackRestoresTheEarlierState_data();
     void fullScreenAndBackRestoresTheEarlierState();
+    void placementPutsTheWindowOnAScreen_data();
+    void placementPutsTheWindowOnAScreen();
+    void placementFollowsTheWindow();
+    void bringToFrontUnminimizes();
 };
 
 void TestQtWindowService::readyCompletes() {
@@ -94,6 +102,102 @@ void TestQtWindowService::fullScreenAndBackRestoresTheEarlierState() {
     const Qt::WindowStates earlier = maximized ? Qt::WindowMaximized : Qt::WindowNoState;
     QTRY_VERIFY2_WITH_TIMEOUT(frame.geometry() == before && frame.windowState() == earlier,
                               qPrintable(describe(frame, before, earlier)), 10000);
+}
+
+void TestQtWindowService::placementPutsTheWindowOnAScreen_data() {
+    QTest::addColumn<platform::WindowPlacement>("placement");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("where it was") << platform::WindowPlacement{{120, 90}, {700, 500}, false}
+                                  << u"as placed"_s;
+    QTest::newRow("maximized") << platform::WindowPlacement{{120, 90}, {700, 500}, true} << u"maximized"_s;
+    QTest::newRow("on a screen that is gone")
+        << platform::WindowPlacement{{5000, 3000}, {700, 500}, false} << u"centred"_s;
+    QTest::newRow("larger than the screen")
+        << platform::WindowPlacement{{0, 0}, {4000, 3000}, false} << u"within the screen"_s;
+}
+
+void TestQtWindowService::placementPutsTheWindowOnAScreen() {
+    QFETCH(platform::WindowPlacement, placement);
+    QFETCH(QString, where);
+    platform::NavigatorKey key;
+    platform::ApplicationFrame frame(new platform::Navigator(key, new QWidget));
+    platform::QtWindowService service;
+    service.setWindow(&frame);
+    service.setPlacement(placement);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QRect available = frame.screen()->availableGeometry();
+    if (where == u"maximized"_s) {
+        QTRY_VERIFY(frame.isMaximized());
+        // Unmaximized, it goes where it was.
+        frame.showNormal();
+        QTRY_COMPARE_WITH_TIMEOUT(frame.size(), placement.size, 10000);
+        QTRY_COMPARE(frame.pos(), placement.position);
+        return;
+    }
+    settledGeometry(frame);
+    if (where == u"as placed"_s) {
+        QCOMPARE(frame.pos(), placement.position);
+        QCOMPARE(frame.size(), placement.size);
+    } else if (where == u"centred"_s) {
+        QCOMPARE(frame.size(), placement.size);
+        QVERIFY(available.contains(frame.frameGeometry().center()));
+        QVERIFY(qAbs(frame.geometry().center().x() - available.center().x()) < 20);
+    } else {
+        QVERIFY(frame.size().width() <= available.width());
+        QVERIFY(frame.size().height() <= available.height());
+        QVERIFY(available.contains(frame.pos()));
+    }
+    QCOMPARE(service.placement()->maximized, false);
+}
+
+void TestQtWindowService::placementFollowsTheWindow() {
+    platform::NavigatorKey key;
+    auto frame = std::make_unique<platform::ApplicationFrame>(new platform::Navigator(key, new QWidget));
+    platform::QtWindowService service;
+    QVERIFY(!service.placement());
+    service.setWindow(frame.get());
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    frame->move(150, 100);
+    frame->resize(800, 560);
+    const platform::WindowPlacement normal{{150, 100}, {800, 560}, false};
+    QTRY_COMPARE_WITH_TIMEOUT(service.placement(), std::optional(normal), 10000);
+    settledGeometry(*frame);
+
+    // Maximized and full screen are states over the normal place.
+    frame->showMaximized();
+    QTRY_VERIFY(frame->isMaximized());
+    settledGeometry(*frame);
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+    runTask(service.setFullScreen(true));
+    QTRY_VERIFY(frame->isFullScreen());
+    QVERIFY(service.isFullScreen());
+    settledGeometry(*frame);
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+    // It is kept for saving once the window is gone.
+    frame.reset();
+    QCOMPARE(service.placement(),
+             std::optional(platform::WindowPlacement{normal.position, normal.size, true}));
+}
+
+void TestQtWindowService::bringToFrontUnminimizes() {
+    platform::NavigatorKey key;
+    platform::ApplicationFrame frame(new platform::Navigator(key, new QWidget));
+    platform::QtWindowService service;
+    service.setWindow(&frame);
+    service.setTitle(u"Inbox (3)"_s);
+    frame.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(frame.windowTitle(), u"Inbox (3)"_s);
+    frame.showMinimized();
+    QTRY_VERIFY(frame.isMinimized());
+    service.bringToFront();
+    QTRY_VERIFY(!frame.isMinimized());
+    QTRY_VERIFY(frame.isActiveWindow());
+    QVERIFY(frame.isMaximized());
 }
 
 QTEST_MAIN(TestQtWindowService)

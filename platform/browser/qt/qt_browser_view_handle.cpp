@@ -1,21 +1,26 @@
 #include "browser/qt/qt_browser_view_handle.h"
 
+#include "browser/qt/download_manager.h"
 #include "browser/qt/engine_preflight.h"
 #include "browser/qt/engine_reports.h"
+#include "browser/qt/file_viewer_watch.h"
+#include "browser/qt/navigation_guard.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_authentication.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/popup_windows.h"
 #include "browser/qt/responsiveness_probe.h"
 #include "browser/qt/script_dialog_page.h"
+#include "browser/qt/spell_checking.h"
 #include "errors/platform_error.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -77,18 +82,32 @@ QCoro::Task<> QtBrowserViewHandle::start() {
 }
 
 void QtBrowserViewHandle::createInstance() {
+    locateInstalledDictionaries();
     m_profile = new QWebEngineProfile(QString::fromLatin1(profileName));
     // An application window is opened instead of a browser tab: keep the session across runs,
     // as a browser restoring its tabs would.
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     PagePermissions::askEveryTime(m_profile);
+    checkSpelling(m_profile);
+    m_downloads = new DownloadManager(
+        m_profile, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), this);
+    connect(m_downloads, &DownloadManager::started, this, &BrowserViewHandle::downloadStarted);
+    connect(m_downloads, &DownloadManager::automaticDownloadsRefused, this,
+            &BrowserViewHandle::automaticDownloadsRefused);
+    m_popups = new PopupWindows(m_profile, this);
 
     m_page = new ScriptDialogPage(m_profile);
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &QtBrowserViewHandle::onFullScreenRequested);
-    connect(m_page, &QWebEnginePage::newWindowRequested, this, &QtBrowserViewHandle::onNewWindowRequested);
+    // PDFs show in the engine's viewer, which is a plugin, rather than download.
+    m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    connect(new FileViewerWatch(m_page), &FileViewerWatch::showsFileChanged, this,
+            &BrowserViewHandle::fileViewerShown);
+    guardNavigations(m_page);
+    m_popups->watch(m_page);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
@@ -110,6 +129,7 @@ void QtBrowserViewHandle::createInstance() {
     m_view->setPage(m_page);
     // Owned by the profile; banners go into whichever window holds the view when they come.
     new NotificationPresenter(m_profile, m_view);
+    connectPageTools();
 }
 
 bool QtBrowserViewHandle::instanceReady() const {
@@ -133,7 +153,7 @@ QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
     }
     if (!instanceReady())
         co_return;
-    m_popupPolicy = static_cast<PopupPolicy>(code);
+    m_popups->setPolicy(static_cast<PopupPolicy>(code));
 }
 
 QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
@@ -146,6 +166,12 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     if (m_page->isInDialog())
         dismissPageDialogs();
     m_page->load(url);
+}
+
+QCoro::Task<> QtBrowserViewHandle::goBack() {
+    if (!instanceReady())
+        co_return;
+    m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void QtBrowserViewHandle::reload() {
@@ -193,10 +219,17 @@ void QtBrowserViewHandle::releaseNow() {
         return;
     m_released = true;
     qApp->removeEventFilter(this);
-    // Every page goes before its profile, or the engine warns and keeps the profile's data open.
-    for (const QPointer<QWebEngineView> &window : std::as_const(m_popupWindows))
-        delete window.data();
-    m_popupWindows.clear();
+    // Downloads still running are cancelled, leaving nothing behind. Every page goes before its
+    // profile, or the engine warns and keeps the profile's data open.
+    delete m_downloads;
+    m_downloads = nullptr;
+    delete m_popups;
+    m_popups = nullptr;
+    if (m_printer) {
+        // The engine's print thread may still draw on it after the view is gone.
+        static std::vector<std::shared_ptr<QPrinter>> stillPrinting;
+        stillPrinting.push_back(std::move(m_printer));
+    }
     delete m_view.data();
     if (m_page)
         dismissPageDialogs();
@@ -281,50 +314,18 @@ void QtBrowserViewHandle::onFullScreenRequested(QWebEngineFullScreenRequest requ
 }
 
 bool QtBrowserViewHandle::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (keyEvent && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && m_view && (widget == m_view || m_view->isAncestorOf(widget))) {
-            m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+            // Claimed before the window's shortcuts see it, so the key comes here as a key press.
+            if (event->type() == QEvent::KeyPress)
+                m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+            event->accept();
             return true;
         }
     }
     return BrowserViewHandle::eventFilter(watched, event);
-}
-
-void QtBrowserViewHandle::onNewWindowRequested(QWebEngineNewWindowRequest &request) {
-    switch (m_popupPolicy) {
-    case PopupPolicy::OpenInApplication:
-        openPopupWindow(request);
-        return;
-    case PopupPolicy::LoadInPlace:
-        m_page->load(request.requestedUrl());
-        return;
-    case PopupPolicy::KeepOut: {
-        // Only what the user clicked goes to their browser; a script's own windows are dropped.
-        const QUrl url = request.requestedUrl();
-        const bool web = url.scheme() == u"https"_s || url.scheme() == u"http"_s;
-        if (request.isUserInitiated() && web)
-            QDesktopServices::openUrl(url);
-        return;
-    }
-    }
-}
-
-void QtBrowserViewHandle::openPopupWindow(QWebEngineNewWindowRequest &request) {
-    auto *window = new QWebEngineView();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto *page = new QWebEnginePage(m_profile, window);
-    page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
-    window->setPage(page);
-    request.openIn(page);
-    const QRect geometry = request.requestedGeometry();
-    if (geometry.isValid())
-        window->resize(geometry.size());
-    else
-        window->resize(m_view ? m_view->size() * 0.8 : QSize(800, 600));
-    m_popupWindows.append(window);
-    window->show();
 }
 
 } // namespace platform

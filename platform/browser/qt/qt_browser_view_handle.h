@@ -8,14 +8,15 @@
 
 class QWebEngineFullScreenRequest;
 class QWebEngineLoadingInfo;
-class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class DownloadManager;
 class PageAuthentication;
 class PagePermissions;
+class PopupWindows;
 class ResponsivenessProbe;
 class ScriptDialogPage;
 } // namespace platform
@@ -34,6 +35,7 @@ public:
     QCoro::Task<> setBackgroundColor(QRgb color) override;
     QCoro::Task<> setPopupWindowPolicy(int code) override;
     QCoro::Task<> loadUrl(QString address) override;
+    QCoro::Task<> goBack() override;
     bool isInitialized() const override { return m_initialized; }
     void reload() override;
     void reloadBypassingCache() override;
@@ -42,16 +44,22 @@ public:
     void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
     QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
+    void trigger(PageAction action) override;
+    void replaceMisspelledWord(QString replacement) override;
+    QUrl url() const override;
+    double zoomFactor() const override;
+    void setZoomFactor(double factor) override;
+    void findText(QString text, FindDirection direction) override;
+    void print(std::shared_ptr<QPrinter> printer) override;
 
-    // The engine page, for tests that drive it directly.
+    // The engine page and the pop-ups it opened, for tests that drive them directly.
     QWebEnginePage *page() const;
+    PopupWindows *popups() const { return m_popups; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class PopupPolicy { OpenInApplication = 0, KeepOut = 1, LoadInPlace = 2 };
-
     void createInstance();
     void releaseNow();
     // True while the instance exists; before start it throws, after release it is simply false.
@@ -62,20 +70,22 @@ private:
     void replaceRenderer();
     void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
-    void openPopupWindow(QWebEngineNewWindowRequest &request);
+    void connectPageTools();
+    void onTitleChanged(const QString &title);
 
     bool m_initialized = false;
     bool m_released = false;
-    PopupPolicy m_popupPolicy = PopupPolicy::KeepOut;
     QWebEngineProfile *m_profile = nullptr;
     ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
-    QList<QPointer<QWebEngineView>> m_popupWindows;
+    PopupWindows *m_popups = nullptr;
+    DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;
     ResponsivenessProbe *m_probe = nullptr;
     NetworkReachability m_reachability;
     PageAuthentication *m_authentication = nullptr;
+    // The engine prints on a thread of its own with this printer until printFinished.
+    std::shared_ptr<QPrinter> m_printer;
 };
 
 } // namespace platform

@@ -4,12 +4,44 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
+namespace {
+
+// Where a window saved at `wanted` goes now: on the screen under its centre, or centred on the
+// primary screen when no screen is there any more; never larger than that screen.
+QRect fitToScreens(QRect wanted) {
+    const QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    const bool onAScreen = screen != nullptr;
+    if (!onAScreen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QRect available = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(available.size()));
+    if (!onAScreen)
+        wanted.moveCenter(available.center());
+    // The top-left corner, where the title bar is, stays reachable.
+    wanted.moveLeft(qBound(available.left(), wanted.left(), available.right() - wanted.width() + 1));
+    wanted.moveTop(qBound(available.top(), wanted.top(), available.bottom() - wanted.height() + 1));
+    return wanted;
+}
+
+constexpr std::chrono::milliseconds settleTime{250};
+
+} // namespace
+
+QtWindowService::QtWindowService() {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleTime);
+    connect(&m_settle, &QTimer::timeout, this, &QtWindowService::settle);
+}
 
 QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
@@ -22,15 +54,141 @@ QCoro::Task<> QtWindowService::ready() {
                             u"No screen is connected. Connect a display and start the application again."_s);
 }
 
+void QtWindowService::setWindow(QWidget *window) {
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    m_normal = NormalGeometry{window->pos(), window->size()};
+    m_maximized = window->windowState() & Qt::WindowMaximized;
+}
+
 QCoro::Task<> QtWindowService::setFullScreen(bool fullScreen) {
     if (!m_window)
         co_return;
-    // The other state flags (maximized) stay as they were, so leaving restores them.
+    if (fullScreen && !m_fullScreen)
+        settle();
+    m_fullScreen = fullScreen;
+    // The other state flags stay as they were, so leaving restores them; some window managers drop
+    // maximized on the way in.
     const Qt::WindowStates state = m_window->windowState();
-    const Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
+    Qt::WindowStates wanted = fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen;
+    if (!fullScreen && m_maximized)
+        wanted |= Qt::WindowMaximized;
     if (wanted != state)
         m_window->setWindowState(wanted);
     co_return;
+}
+
+bool QtWindowService::isFullScreen() const {
+    return m_window && m_window->isFullScreen();
+}
+
+std::optional<WindowPlacement> QtWindowService::placement() const {
+    // A change of the last moment counts too.
+    if (m_settle.isActive()) {
+        if (const std::optional<WindowPlacement> now = placementNow())
+            return now;
+    }
+    if (!m_normal)
+        return std::nullopt;
+    return WindowPlacement{m_normal->position, m_normal->size, m_maximized};
+}
+
+std::optional<WindowPlacement> QtWindowService::placementNow() const {
+    if (!m_window || !m_window->isVisible())
+        return std::nullopt;
+    const Qt::WindowStates state = m_window->windowState();
+    // Full screen and minimized keep what the window was under them.
+    if (m_fullScreen || state & (Qt::WindowFullScreen | Qt::WindowMinimized))
+        return std::nullopt;
+    if (state & Qt::WindowMaximized) {
+        const NormalGeometry normal = m_normal.value_or(NormalGeometry{m_window->pos(), m_window->size()});
+        return WindowPlacement{normal.position, normal.size, true};
+    }
+    return WindowPlacement{m_window->pos(), m_window->size(), false};
+}
+
+void QtWindowService::setPlacement(WindowPlacement placement) {
+    if (!m_window)
+        return;
+    const QRect fitted = fitToScreens(QRect(placement.position, placement.size));
+    m_window->move(fitted.topLeft());
+    m_window->resize(fitted.size());
+    m_normal = NormalGeometry{fitted.topLeft(), fitted.size()};
+    m_maximized = placement.maximized;
+    m_maximizeWhenShown = placement.maximized && !m_window->isVisible();
+    if (placement.maximized && m_window->isVisible())
+        m_window->setWindowState((m_window->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+}
+
+void QtWindowService::setTitle(QString title) {
+    if (m_window)
+        m_window->setWindowTitle(title);
+}
+
+void QtWindowService::bringToFront() {
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // A window manager may clear the states of a window that closes: only a shown one counts.
+            if (m_window->isVisible())
+                m_settle.start();
+            break;
+        case QEvent::Show:
+            if (std::exchange(m_maximizeWhenShown, false))
+                m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+            break;
+        case QEvent::Hide:
+            m_settle.stop();
+            break;
+        case QEvent::WinIdChange:
+            takeOverToNewNativeWindow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QtWindowService::takeOverToNewNativeWindow() {
+    QWindow *native = m_window->windowHandle();
+    if (!native)
+        return;
+    const Qt::WindowStates state = m_window->windowState() & ~Qt::WindowActive;
+    native->setWindowStates(state);
+    // Made maximized, the window manager has no normal place of the window's to go back to.
+    m_placeWhenUnmaximized = state & Qt::WindowMaximized;
+}
+
+void QtWindowService::settle() {
+    m_settle.stop();
+    const std::optional<WindowPlacement> now = placementNow();
+    if (!now)
+        return;
+    if (!now->maximized && std::exchange(m_placeWhenUnmaximized, false) && m_normal &&
+        (now->position != m_normal->position || now->size != m_normal->size)) {
+        m_window->move(m_normal->position);
+        m_window->resize(m_normal->size);
+        m_maximized = false;
+        return;
+    }
+    m_normal = NormalGeometry{now->position, now->size};
+    m_maximized = now->maximized;
 }
 
 } // namespace platform

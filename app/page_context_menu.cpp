@@ -1,0 +1,94 @@
+#include "page_context_menu.h"
+
+#include "browser/browser_view_handle.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+using platform::PageAction;
+
+namespace {
+
+bool isWebAddress(const QUrl &url) {
+    return url.scheme() == u"https"_s || url.scheme() == u"http"_s;
+}
+
+// Links leave the application for the user's own browser.
+void openInSystemBrowser(const QUrl &url) {
+    if (isWebAddress(url))
+        QDesktopServices::openUrl(url);
+}
+
+class MenuBuilder {
+public:
+    MenuBuilder(QMenu *menu, std::shared_ptr<platform::BrowserViewHandle> handle)
+        : m_menu(menu)
+        , m_handle(std::move(handle)) {}
+
+    void add(const QString &text, bool enabled, std::function<void()> run) {
+        QAction *action = m_menu->addAction(text);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, m_menu, std::move(run));
+    }
+    void add(const QString &text, bool enabled, PageAction pageAction) {
+        // The handle may be released while the menu is open: it then does nothing.
+        add(text, enabled, [handle = m_handle, pageAction] { handle->trigger(pageAction); });
+    }
+    void section() {
+        if (!m_menu->isEmpty() && !m_menu->actions().constLast()->isSeparator())
+            m_menu->addSeparator();
+    }
+
+private:
+    QMenu *m_menu;
+    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+};
+
+} // namespace
+
+QMenu *showPageContextMenu(const platform::ContextMenuRequest &request,
+                           std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(u"pageContextMenu"_s);
+    MenuBuilder items(menu, handle);
+
+    if (request.isEditable && !request.misspelledWord.isEmpty()) {
+        for (const QString &suggestion : request.spellingSuggestions)
+            items.add(suggestion, true, [handle, suggestion] { handle->replaceMisspelledWord(suggestion); });
+        if (request.spellingSuggestions.isEmpty())
+            items.add(u"No spelling suggestions"_s, false, [] {});
+        items.section();
+    }
+    if (!request.linkUrl.isEmpty()) {
+        const QUrl link = request.linkUrl;
+        items.add(u"Open link in browser"_s, isWebAddress(link), [link] { openInSystemBrowser(link); });
+        items.add(u"Copy link address"_s, true, PageAction::CopyLinkAddress);
+        items.section();
+    }
+    if (!request.imageUrl.isEmpty()) {
+        items.add(u"Copy image"_s, true, PageAction::CopyImage);
+        items.add(u"Copy image address"_s, true, PageAction::CopyImageAddress);
+        items.section();
+    }
+    if (request.isEditable) {
+        items.add(u"Cut"_s, request.canCut, PageAction::Cut);
+        items.add(u"Copy"_s, request.canCopy, PageAction::Copy);
+        items.add(u"Paste"_s, request.canPaste, PageAction::Paste);
+        items.section();
+        items.add(u"Select all"_s, request.canSelectAll, PageAction::SelectAll);
+    } else if (!request.selectedText.isEmpty()) {
+        items.add(u"Copy"_s, true, PageAction::Copy);
+    }
+    // The page's own items only where nothing more particular was under the pointer.
+    if (menu->isEmpty()) {
+        items.add(u"Back"_s, request.canGoBack, PageAction::Back);
+        items.add(u"Forward"_s, request.canGoForward, PageAction::Forward);
+        items.add(u"Reload"_s, true, [handle] { handle->reload(); });
+    }
+    if (!menu->isEmpty() && menu->actions().constLast()->isSeparator())
+        menu->removeAction(menu->actions().constLast());
+    menu->popup(request.globalPosition);
+    return menu;
+}

@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""What a long day of use costs: memory, descriptors and threads of one running application.
+
+Usage: bench/long_day.py BUILD_DIR [--loads N] [--prompts N] [--alerts N] [--settle-seconds S] [--app PATH]
+
+Drives one running BUILD_DIR/app/service-window from outside its window, as a user would (xdotool
+clicks and keys on the real window, on one private Xvfb + openbox), through the controls of the local
+service's page /test/long-day:
+
+  loads    N page loads: the page /test/self-navigation loads itself N times, then comes back
+  prompts  N permission prompts for notifications, each answered "Deny" (with a reload after every
+           third, as three refusals silence the kind until the next load)
+  alerts   N alerts, each answered "OK"
+
+and reads, at the start and after each step (each time after S seconds of quiet), the PSS of the
+whole process tree and its anonymous part, and the main process's resident memory, anonymous PSS,
+open descriptors and threads. The engine's floor (BUILD_DIR/bench/engine-floor, one QWebEngineView)
+goes through the same page loads in a window of the same size, so the application's growth over the
+loads can be set against what the engine itself costs.
+
+The service must be free to listen on the port the app was built for (SERVICE_HOST=localhost:PORT).
+Each program runs with a fresh HOME that holds only the NSS database trusting the service. Run as
+root, both get QTWEBENGINE_DISABLE_SANDBOX=1 in their own environment only.
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import startup  # noqa: E402
+from startup import fail, local_service  # noqa: E402
+
+PAGE = "/test/long-day"
+
+
+def wait_until(what, predicate, timeout=60.0, process=None):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if process is not None and process.poll() is not None:
+            fail(f"the program ended (status {process.returncode}) while waiting for {what}")
+        if time.monotonic() > deadline:
+            fail(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+def main_process_figures(pid):
+    """Resident memory and anonymous PSS (MiB), open descriptors and threads of one process."""
+    status = Path(f"/proc/{pid}/status").read_text()
+    rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
+    rss = int(re.search(r"^VmRSS:\s+(\d+) kB", status, re.M).group(1)) / 1024
+    anon = int(re.search(r"^Pss_Anon:\s+(\d+) kB", rollup, re.M).group(1)) / 1024
+    threads = int(re.search(r"^Threads:\s+(\d+)", status, re.M).group(1))
+    return {"rss": rss, "main_anon": anon, "fds": len(os.listdir(f"/proc/{pid}/fd")), "threads": threads}
+
+
+class Screen:
+    """Pixels of the X screen, read one at a time through Xlib (a whole screenshot per look would
+    cost the machine more than the programs measured)."""
+
+    def __init__(self):
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XGetImage.restype = ctypes.c_void_p
+        self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.xlib.XGetPixel.restype = ctypes.c_ulong
+        self.xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(None)
+        if not self.display:
+            fail("cannot open the X display")
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+
+    def brightness(self, x, y):
+        """Mean of the red, green and blue (0-255) of the screen's pixel at x, y (24-bit TrueColor)."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.xlib.XGetImage(self.display, self.root, x, y, 1, 1, all_planes, z_pixmap)
+        if not image:
+            return None
+        pixel = self.xlib.XGetPixel(image, 0, 0)
+        self.xlib.XDestroyImage(image)
+        return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3
+
+
+class Program:
+    """One running program in a fresh HOME, driven through its window."""
+
+    def __init__(self, command, work, cert_dir, env, name, screen):
+        self.name = name
+        self.screen = screen
+        home = work / f"home-{name}"
+        shutil.copytree(cert_dir / "home" / ".pki", home / ".pki")
+        runtime = home / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.output = work / f"{name}.out"
+        with open(self.output, "wb") as output:
+            self.process = subprocess.Popen(command, env=dict(env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime)),
+                                            stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+        self.window = None
+
+    def find_window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        # The largest visible window is the main one.
+        best, area = None, 0
+        for window in found:
+            size = self.geometry(window)
+            if size and size[2] * size[3] > area:
+                best, area = window, size[2] * size[3]
+        return best
+
+    def geometry(self, window=None):
+        """The window's inside on the screen: x, y, width, height."""
+        info = subprocess.run(["xwininfo", "-id", window or self.window], capture_output=True, text=True).stdout
+        values = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(-?\d+)\s*$", info, re.M))
+        try:
+            return tuple(int(values[key]) for key in
+                         ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        except KeyError:
+            return None
+
+    def click(self, rect):
+        """Clicks the middle of a rectangle (x, y, width, height) of the window's inside."""
+        left, top, _, _ = self.geometry()
+        x, y = left + rect[0] + rect[2] // 2, top + rect[1] + rect[3] // 2
+        # No --sync: it waits for the pointer to move, for ever when it is already there.
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+    def brightness(self, x, y):
+        """Brightness (0-255) of a pixel of the window's inside, as it is on the screen."""
+        left, top, _, _ = self.geometry()
+        return self.screen.brightness(left + x, top + y)
+
+    def figures(self):
+        pss, anon = startup.tree_pss_mib(self.process.pid)
+        return {"pss": pss, "pss_anon": anon, "processes": len(startup.process_tree(self.process.pid)),
+                **main_process_figures(self.process.pid)}
+
+    def stop(self):
+        startup.kill_tree(self.process)
+
+
+class Day:
+    def __init__(self, build, args):
+        self.args = args
+        self.work = Path(tempfile.mkdtemp(prefix="long-day-"))
+        self.cert_dir = self.work / "service"
+        self.env = dict(os.environ)
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            self.env.pop(name, None)
+        if os.geteuid() == 0:
+            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        page = f"{PAGE}?loads={args.loads}"
+        try:
+            self.service = local_service.start(self.cert_dir, port=startup.service_port(build), login_redirect=page)
+        except RuntimeError as error:
+            fail(f"the local service did not start (is the port in use?): {error}")
+        self.page_url = self.service.url(page)
+        self.screen = Screen()
+
+    def close(self):
+        self.service.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def reports(self, name):
+        return self.service.reports(name)
+
+    def layout(self, after):
+        """Where the page's controls are, from its latest report after `after` reports."""
+        latest = wait_until("the page's layout", lambda: self.reports("layout")[after:])[-1]
+        rects = {}
+        for item in urllib.parse.unquote(latest).split(";"):
+            name, numbers = item.split(":")
+            rects[name] = tuple(int(n) for n in numbers.split(","))
+        return rects
+
+    def settle(self, program, step, results):
+        time.sleep(self.args.settle_seconds)
+        figures = program.figures()
+        results.append((step, figures))
+        shown = ", ".join(f"{key} {value:.1f}" if isinstance(value, float) else f"{key} {value}"
+                          for key, value in figures.items())
+        print(f"  {program.name:5} {step:14} {shown}", flush=True)
+
+    def start(self, command, name):
+        loaded = len(self.reports("loaded"))
+        layouts = len(self.reports("layout"))
+        program = Program(command, self.work, self.cert_dir, self.env, name, self.screen)
+        wait_until(f"{name} to load {PAGE}", lambda: PAGE in self.reports("loaded")[loaded:], process=program.process)
+        program.window = wait_until(f"{name}'s window", program.find_window, process=program.process)
+        # The view may take its final size after the load; the page reports its layout again then.
+        time.sleep(1)
+        return program, self.layout(layouts)
+
+    def page_loads(self, program, rects):
+        """Clicks "Page loads" and waits for the page to come back after all of them."""
+        before = sum(1 for line in self.service.requests() if line.startswith("GET /test/self-navigation?"))
+        back = len(self.reports("loaded"))
+        program.click(rects["loads"])
+
+        def done():
+            return PAGE in [v for v in self.reports("loaded")[back:]]
+        wait_until("the page loads", done, timeout=30 + self.args.loads * 2, process=program.process)
+        loads = sum(1 for line in self.service.requests() if line.startswith("GET /test/self-navigation?")) - before
+        if loads != self.args.loads + 1:
+            fail(f"{program.name} made {loads} loads of /test/self-navigation, expected {self.args.loads + 1}")
+        time.sleep(1)
+        return self.layout(len(self.reports("layout")) - 1)
+
+    def dialogs(self, program, rects, control, count, report, answer):
+        """Presses `control` `count` times and answers each dialog it opens with the keyboard (its
+        focused button), once the barrier has dimmed the page; the page reports `report` = `answer`.
+        The application stops asking after three refusals of one kind in a row until the next load,
+        so a reload (F5) follows every third refusal."""
+        plain = program.brightness(8, 8)
+        for done in range(count):
+            if report == "permission" and done and done % 3 == 0:
+                loaded = len(self.reports("loaded"))
+                program.key("F5")
+                wait_until("the reload", lambda: PAGE in self.reports("loaded")[loaded:], process=program.process)
+                time.sleep(0.5)
+            answered = len(self.reports(report))
+            program.click(rects[control])
+            wait_until(f"the {control} dialog", lambda: (program.brightness(8, 8) or 255) < plain - 40,
+                       process=program.process)
+            time.sleep(0.6)  # the dialog's buttons take no press at first
+            program.key("space")
+            result = wait_until("the page's answer", lambda: self.reports(report)[answered:],
+                                process=program.process)[0]
+            if result != answer:
+                fail(f"the page got {result} for a {control} dialog, expected {answer}")
+            wait_until("the dialog to close", lambda: (program.brightness(8, 8) or 0) >= plain - 8,
+                       process=program.process)
+
+    def run(self, app, floor):
+        results = {"app": [], "floor": []}
+        program, rects = self.start([str(app)], "app")
+        try:
+            size = program.geometry()[2:]
+            self.settle(program, "start", results["app"])
+            rects = self.page_loads(program, rects)
+            self.settle(program, "after loads", results["app"])
+            self.dialogs(program, rects, "notifications", self.args.prompts, "permission", "denied")
+            self.settle(program, "after prompts", results["app"])
+            self.dialogs(program, rects, "alert", self.args.alerts, "alert", "closed")
+            self.settle(program, "after alerts", results["app"])
+        finally:
+            program.stop()
+
+        program, rects = self.start([str(floor), self.page_url, str(size[0]), str(size[1])], "floor")
+        try:
+            if program.geometry()[2:] != size:
+                print(f"warning: the windows differ: app {size}, floor {program.geometry()[2:]}")
+            self.settle(program, "start", results["floor"])
+            self.page_loads(program, rects)
+            self.settle(program, "after loads", results["floor"])
+        finally:
+            program.stop()
+        return results, size
+
+
+ROWS = [
+    ("pss", "PSS of the process tree (MiB)", "{:.1f}"),
+    ("pss_anon", "anonymous part of that PSS (MiB)", "{:.1f}"),
+    ("rss", "main process: resident memory (MiB)", "{:.1f}"),
+    ("main_anon", "main process: anonymous PSS (MiB)", "{:.1f}"),
+    ("fds", "main process: open descriptors", "{}"),
+    ("threads", "main process: threads", "{}"),
+    ("processes", "processes in the tree", "{}"),
+]
+
+
+def report(results, size, args):
+    app, floor = dict(results["app"]), dict(results["floor"])
+    steps = [step for step, _ in results["app"]]
+    info = startup.machine()
+    print()
+    print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; Qt WebEngine {info['qt']}; "
+          f"Xvfb, window {size[0]}x{size[1]}. Date: {info['date']}. {args.loads} page loads, "
+          f"{args.prompts} prompts answered Deny; each reading after {args.settle_seconds:g} s of quiet. "
+          f"Load average at the end {os.getloadavg()[0]:.2f}.")
+    print()
+    header = " | ".join(f"app {step}" for step in steps)
+    print(f"| metric | {header} | floor start | floor after loads |")
+    print("|---" * (len(steps) + 3) + "|")
+    for key, title, form in ROWS:
+        cells = " | ".join(form.format(app[step][key]) for step in steps)
+        print(f"| {title} | {cells} | {form.format(floor['start'][key])} | {form.format(floor['after loads'][key])} |")
+    print()
+    app_growth = app["after loads"]["pss"] - app["start"]["pss"]
+    floor_growth = floor["after loads"]["pss"] - floor["start"]["pss"]
+    print(f"Over {args.loads} loads the tree's PSS grew {app_growth:+.1f} MiB (app) and {floor_growth:+.1f} MiB "
+          f"(floor): {app_growth - floor_growth:+.1f} MiB of the application's own.")
+    before, after = app["after loads"], app["after prompts"]
+    print(f"Over {args.prompts} prompts the main process's resident memory went {after['rss'] - before['rss']:+.1f} MiB "
+          f"({(after['rss'] - before['rss']) / max(1, args.prompts):+.2f} a prompt), its anonymous PSS "
+          f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
+          f"threads {after['threads'] - before['threads']:+d}.")
+    before, after = app["after prompts"], app["after alerts"]
+    print(f"Over {args.alerts} alerts the main process's resident memory went {after['rss'] - before['rss']:+.1f} MiB "
+          f"({(after['rss'] - before['rss']) / max(1, args.alerts):+.2f} an alert), its anonymous PSS "
+          f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
+          f"threads {after['threads'] - before['threads']:+d}.")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", type=Path, help="the build directory")
+    parser.add_argument("--loads", type=int, default=300, help="page loads (300)")
+    parser.add_argument("--prompts", type=int, default=50, help="permission prompts answered Deny (50)")
+    parser.add_argument("--alerts", type=int, default=50, help="alerts answered OK (50)")
+    parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
+                        "(BUILD_DIR/app/service-window)")
+    parser.add_argument("--settle-seconds", type=float, default=10, help="quiet before each reading (10)")
+    args = parser.parse_args()
+    if args.loads < 1 or args.prompts < 0 or args.alerts < 0 or args.settle_seconds < 0:
+        fail("--loads must be positive, --prompts, --alerts and --settle-seconds not negative")
+    build = args.build.resolve()
+    app = args.app.resolve() if args.app else build / "app" / "service-window"
+    floor = build / "bench" / "engine-floor"
+    for program in (app, floor):
+        if not os.access(program, os.X_OK):
+            fail(f"{program} not found; build the project first")
+    startup.run_under_display(__file__)
+    if os.geteuid() == 0:
+        print("Running as root: the engine's sandbox is turned off for both programs in this benchmark only "
+              "(QTWEBENGINE_DISABLE_SANDBOX=1).")
+    day = Day(build, args)
+    try:
+        results, size = day.run(app, floor)
+    finally:
+        day.close()
+    report(results, size, args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QWebEnginePage;
+
+namespace platform {
+
+// Tells when the page shows a file in the engine's own viewer (a PDF, an image, plain text) rather
+// than a web page: there is no link back then, so the window offers Back.
+class FileViewerWatch final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileViewerWatch(QWebEnginePage *page);
+
+    bool showsFile() const { return m_showsFile; }
+
+Q_SIGNALS:
+    void showsFileChanged(bool showsFile);
+
+private:
+    void set(bool showsFile);
+
+    bool m_showsFile = false;
+};
+
+} // namespace platform
