@@ -141,8 +141,8 @@ bool isProgramName(const QString &name) {
         // everywhere
         u"jar"_s, u"jnlp"_s, u"py"_s, u"pyw"_s, u"pl"_s, u"rb"_s,
         // Linux and macOS
-        u"sh"_s, u"bash"_s, u"zsh"_s, u"csh"_s, u"ksh"_s, u"run"_s, u"desktop"_s, u"appimage"_s,
-        u"deb"_s, u"rpm"_s, u"snap"_s, u"flatpakref"_s, u"command"_s, u"app"_s, u"pkg"_s, u"dmg"_s};
+        u"sh"_s, u"bash"_s, u"zsh"_s, u"csh"_s, u"ksh"_s, u"run"_s, u"desktop"_s, u"appimage"_s, u"deb"_s,
+        u"rpm"_s, u"snap"_s, u"flatpakref"_s, u"command"_s, u"app"_s, u"pkg"_s, u"dmg"_s};
     const QString extension = splitExtension(name).second;
     return !extension.isEmpty() && programs.contains(extension.mid(1).toLower());
 }
