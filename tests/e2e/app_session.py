@@ -788,6 +788,9 @@ def scenario_prompt_on_crash(run_dir, service):
 def scenario_not_responding(run_dir, service):
     app = App(run_dir / "home", root_env())
     service.wait_report("hang", "1")
+    # The user clicks into the stuck page, which does not answer.
+    _, _, width, height = app.geometry()
+    app.click(width // 2, height // 2)
     wait, reload = card_shown("not-responding", app, 2)
     # Wait: the card goes, and comes back while the page still does not answer.
     app.click(*on_screen(app, wait))

@@ -1,3 +1,4 @@
+#include "browser/qt/responsiveness_probe.h"
 #include "engine_page.h"
 #include "local_service.h"
 
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void init();
     void killedRendererIsReportedAndReloadBringsThePageBack();
     void stuckPageIsReportedAndReloadReplacesItsRenderer();
+    void stuckPageLeftAloneIsReportedOnceTheUserIsBack();
     void pageThatKeepsLoadingStillAnswers();
     void unreachableServiceIsReportedUntilItListensAgain();
     void untrustedCertificateIsRefusedEveryTime();
@@ -124,9 +126,11 @@ void TestPageTrouble::stuckPageIsReportedAndReloadReplacesItsRenderer() {
     evaluate(shown.handle.page(), u"document.cookie = '%1; path=/'"_s.arg(cookie));
     const qint64 stuck = shown.handle.page()->renderProcessPid();
 
-    // The page listens for the click once its own report is through.
+    // The user's click hangs it (the whole page is the button), and so the page is asked whether it
+    // still answers. It listens for the click once its own report is through.
+    QVERIFY(waitForFrame(shown.handle.page()));
     QTRY_VERIFY_WITH_TIMEOUT(
-        (shown.handle.page()->runJavaScript(u"document.getElementById('hang').click()"_s),
+        (QTest::mouseClick(shown.input(), Qt::LeftButton, {}, shown.input()->rect().center()),
          m_service.latestReport(u"hang"_s) == u"1"_s),
         10000);
     QTRY_COMPARE_WITH_TIMEOUT(reports.responsiveness, QList<bool>{false}, 15000);
@@ -146,11 +150,26 @@ void TestPageTrouble::stuckPageIsReportedAndReloadReplacesItsRenderer() {
     QTRY_VERIFY_WITH_TIMEOUT(!processRuns(stuck), 10000);
 }
 
+void TestPageTrouble::stuckPageLeftAloneIsReportedOnceTheUserIsBack() {
+    ShownHandle shown;
+    shown.show();
+    Reports reports(shown.handle);
+    QVERIFY(shown.load(m_service.url(u"/test/hang"_s)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"hang"_s), u"1"_s, 10000);
+    // Nobody is there: the page is not asked, so nothing is reported in the time an answer may take.
+    QTest::qWait(int(platform::ResponsivenessProbe::answerLimit.count()) + 1000);
+    QVERIFY(reports.responsiveness.isEmpty());
+
+    QTest::keyClick(shown.input(), Qt::Key_Shift);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.responsiveness, QList<bool>{false}, 10000);
+}
+
 void TestPageTrouble::pageThatKeepsLoadingStillAnswers() {
     ShownHandle shown;
     shown.show();
     Reports reports(shown.handle);
-    // Longer than the probe's limit and its pause together.
+    // The user is there, so the page is asked; for longer than the probe's limit and its pause together.
+    QTest::keyClick(shown.input(), Qt::Key_Shift);
     QVERIFY(shown.load(m_service.url(u"/test/slow?seconds=8"_s)));
     QVERIFY(reports.responsiveness.isEmpty());
 }

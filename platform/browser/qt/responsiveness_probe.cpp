@@ -2,6 +2,8 @@
 
 #include "browser/qt/script_dialog_page.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWebEngineScript>
 
@@ -25,7 +27,38 @@ ResponsivenessProbe::ResponsivenessProbe(ScriptDialogPage *page)
     });
     // Only a page on screen is asked: a hidden one may be throttled, and nobody waits for it.
     connect(page, &QWebEnginePage::visibleChanged, this, [this](bool) { restart(); });
+    QCoreApplication::instance()->installEventFilter(this);
     restart();
+}
+
+bool ResponsivenessProbe::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin: {
+        const bool wasAway = !userIsThere();
+        m_sinceInput.start();
+        // Back after a while: the page is asked at once rather than after a pause.
+        if (wasAway && !m_suspended && !m_pause.isActive() && !m_limit.isActive())
+            ask();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ResponsivenessProbe::userIsThere() const {
+    return m_sinceInput.isValid() && !m_sinceInput.hasExpired(attentionSpan.count());
+}
+
+void ResponsivenessProbe::askAgainLater() {
+    if (!m_suspended && m_page->isVisible() && userIsThere())
+        m_pause.start();
+    else
+        m_pause.stop();
 }
 
 void ResponsivenessProbe::restart() {
@@ -33,10 +66,7 @@ void ResponsivenessProbe::restart() {
     m_limit.stop();
     m_suspended = false;
     setResponsive(true);
-    if (m_page->isVisible())
-        m_pause.start();
-    else
-        m_pause.stop();
+    askAgainLater();
 }
 
 void ResponsivenessProbe::suspend() {
@@ -48,7 +78,7 @@ void ResponsivenessProbe::suspend() {
 }
 
 void ResponsivenessProbe::ask() {
-    if (m_suspended || !m_page->isVisible())
+    if (m_suspended || !m_page->isVisible() || !userIsThere())
         return;
     if (m_page->isInDialog()) {
         m_pause.start();
@@ -69,8 +99,7 @@ void ResponsivenessProbe::answered(quint64 question) {
         return;
     m_limit.stop();
     setResponsive(true);
-    if (!m_suspended && m_page->isVisible())
-        m_pause.start();
+    askAgainLater();
 }
 
 void ResponsivenessProbe::setResponsive(bool responsive) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -11,12 +12,15 @@ class ScriptDialogPage;
 // Asks the page a trivial question now and then while it is shown, and reports when no answer comes
 // in time (its renderer is stuck, for example in an endless script) and when answers come again.
 // A page waiting for the answer to its own dialog is not stuck: it is not asked meanwhile.
+// Questions are asked while the user is there to notice a stuck page: from their input to the
+// application until a while after the last of it. A page left alone is not woken every pause.
 class ResponsivenessProbe final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds answerLimit{5000};
     static constexpr std::chrono::milliseconds pauseBetweenQuestions{2000};
+    static constexpr std::chrono::milliseconds attentionSpan{30000};
 
     explicit ResponsivenessProbe(ScriptDialogPage *page);
 
@@ -30,7 +34,12 @@ public:
 Q_SIGNALS:
     void responsivenessChanged(bool responsive);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool userIsThere() const;
+    void askAgainLater();
     void ask();
     void answered(quint64 question);
     void setResponsive(bool responsive);
@@ -38,6 +47,7 @@ private:
     ScriptDialogPage *m_page;
     QTimer m_pause;
     QTimer m_limit;
+    QElapsedTimer m_sinceInput;
     quint64 m_question = 0;
     bool m_suspended = false;
     bool m_responsive = true;
