@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a long day of use costs: memory, descriptors and threads of one running application.
 
-Usage: bench/long_day.py BUILD_DIR [--loads N] [--prompts N] [--alerts N] [--settle-seconds S] [--app PATH]
+Usage: bench/long_day.py BUILD_DIR [--loads N] [--prompts N] [--alerts N] [--downloads N] [--finds N]
+                         [--restarts N] [--settle-seconds S] [--app PATH]
 
 Drives one running BUILD_DIR/app/service-window from outside its window, as a user would (xdotool
 clicks and keys on the real window, on one private Xvfb + openbox), through the controls of the local
@@ -11,6 +12,10 @@ service's page /test/long-day:
   prompts  N permission prompts for notifications, each answered "Deny" (with a reload after every
            third, as three refusals silence the kind until the next load)
   alerts   N alerts, each answered "OK"
+  downloads  N downloads of 1 MiB, each started with a click and waited for in the download folder
+  finds    N times the find bar opened (Ctrl+F), a word searched and the bar closed (Escape)
+  restarts N renderer restarts: the page's renderer is killed and the page comes back (by itself,
+           or with F5 when a second end in a row shows "The page stopped working")
 
 and reads, at the start and after each step (each time after S seconds of quiet), the PSS of the
 whole process tree and its anonymous part, and the main process's resident memory, anonymous PSS,
@@ -28,6 +33,7 @@ import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -106,6 +112,7 @@ class Program:
         shutil.copytree(cert_dir / "home" / ".pki", home / ".pki")
         runtime = home / "runtime"
         runtime.mkdir(mode=0o700)
+        self.home = home
         self.output = work / f"{name}.out"
         with open(self.output, "wb") as output:
             self.process = subprocess.Popen(command, env=dict(env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime)),
@@ -148,6 +155,22 @@ class Program:
         """Brightness (0-255) of a pixel of the window's inside, as it is on the screen."""
         left, top, _, _ = self.geometry()
         return self.screen.brightness(left + x, top + y)
+
+    def renderers(self):
+        """The engine's renderer processes: those that say so, and children of its zygotes, which keep
+        the zygote's command line."""
+        def command(pid):
+            try:
+                return Path(f"/proc/{pid}/cmdline").read_bytes()
+            except OSError:
+                return b""
+
+        found = []
+        for pid in startup.process_tree(self.process.pid):
+            stat = startup.read_stat(pid)
+            if b"--type=renderer" in command(pid) or (stat and b"--type=zygote" in command(stat[0])):
+                found.append(pid)
+        return found
 
     def figures(self):
         pss, anon = startup.tree_pss_mib(self.process.pid)
@@ -210,6 +233,53 @@ class Day:
         time.sleep(1)
         return program, self.layout(layouts)
 
+    def downloads(self, program, rects, count):
+        """Clicks "Download" `count` times, each time waiting for the whole file in the download
+        folder (the data goes to a temporary name first, and is renamed once complete)."""
+        folder = program.home / "Downloads"
+
+        def complete():
+            return sorted(path for path in folder.glob("long-day*.bin")) if folder.is_dir() else []
+        for done in range(count):
+            program.click(rects["download"])
+            files = wait_until("the download", lambda: len(complete()) > done and complete(),
+                               process=program.process)
+            if any(path.stat().st_size != 1 << 20 for path in files):
+                fail(f"a download in {folder} is not 1 MiB")
+        if list(folder.glob("*.download")):
+            fail(f"a download was left unfinished in {folder}")
+
+    def finds(self, program, count):
+        """Opens the find bar, searches the page for a word and closes it, `count` times."""
+        for _ in range(count):
+            program.key("ctrl+f")
+            time.sleep(0.3)
+            program.key("L", "o", "n", "g", "Return")
+            time.sleep(0.3)
+            program.key("Escape")
+            time.sleep(0.3)
+
+    def restarts(self, program, count):
+        """Kills the page's renderer `count` times; each time waits for the page to load again."""
+        for _ in range(count):
+            renderers = program.renderers()
+            if not renderers:
+                fail(f"{program.name} has no renderer process to end")
+            loaded = len(self.reports("loaded"))
+            for pid in renderers:
+                os.kill(pid, signal.SIGKILL)
+
+            def back():
+                return PAGE in self.reports("loaded")[loaded:]
+            # The first end reloads the page by itself; one soon after it shows a card instead.
+            deadline = time.monotonic() + 5
+            while not back() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not back():
+                program.key("F5")
+            wait_until("the page after its renderer ended", back, process=program.process)
+            time.sleep(0.5)
+
     def page_loads(self, program, rects):
         """Clicks "Page loads" and waits for the page to come back after all of them."""
         before = sum(1 for line in self.service.requests() if line.startswith("GET /test/self-navigation?"))
@@ -262,6 +332,12 @@ class Day:
             self.settle(program, "after prompts", results["app"])
             self.dialogs(program, rects, "alert", self.args.alerts, "alert", "closed")
             self.settle(program, "after alerts", results["app"])
+            self.downloads(program, rects, self.args.downloads)
+            self.settle(program, "after downloads", results["app"])
+            self.finds(program, self.args.finds)
+            self.settle(program, "after finds", results["app"])
+            self.restarts(program, self.args.restarts)
+            self.settle(program, "after restarts", results["app"])
         finally:
             program.stop()
 
@@ -278,47 +354,51 @@ class Day:
 
 
 ROWS = [
-    ("pss", "PSS of the process tree (MiB)", "{:.1f}"),
-    ("pss_anon", "anonymous part of that PSS (MiB)", "{:.1f}"),
-    ("rss", "main process: resident memory (MiB)", "{:.1f}"),
-    ("main_anon", "main process: anonymous PSS (MiB)", "{:.1f}"),
-    ("fds", "main process: open descriptors", "{}"),
-    ("threads", "main process: threads", "{}"),
-    ("processes", "processes in the tree", "{}"),
+    ("pss", "tree PSS (MiB)", "{:.1f}"),
+    ("pss_anon", "its anonymous part", "{:.1f}"),
+    ("rss", "main process resident (MiB)", "{:.1f}"),
+    ("main_anon", "main anonymous PSS", "{:.1f}"),
+    ("fds", "main descriptors", "{}"),
+    ("threads", "main threads", "{}"),
+    ("processes", "processes", "{}"),
 ]
 
 
 def report(results, size, args):
     app, floor = dict(results["app"]), dict(results["floor"])
-    steps = [step for step, _ in results["app"]]
     info = startup.machine()
     print()
     print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; Qt WebEngine {info['qt']}; "
           f"Xvfb, window {size[0]}x{size[1]}. Date: {info['date']}. {args.loads} page loads, "
-          f"{args.prompts} prompts answered Deny; each reading after {args.settle_seconds:g} s of quiet. "
+          f"{args.prompts} prompts answered Deny, {args.alerts} alerts, {args.downloads} downloads, "
+          f"{args.finds} find bar uses, {args.restarts} renderer restarts; each reading after "
+          f"{args.settle_seconds:g} s of quiet. "
           f"Load average at the end {os.getloadavg()[0]:.2f}.")
     print()
-    header = " | ".join(f"app {step}" for step in steps)
-    print(f"| metric | {header} | floor start | floor after loads |")
-    print("|---" * (len(steps) + 3) + "|")
-    for key, title, form in ROWS:
-        cells = " | ".join(form.format(app[step][key]) for step in steps)
-        print(f"| {title} | {cells} | {form.format(floor['start'][key])} | {form.format(floor['after loads'][key])} |")
+    print("| program, reading | " + " | ".join(title for _, title, _ in ROWS) + " |")
+    print("|---" * (len(ROWS) + 1) + "|")
+    for name, readings in (("app", results["app"]), ("floor", results["floor"])):
+        for step, figures in readings:
+            print(f"| {name}, {step} | " + " | ".join(form.format(figures[key]) for key, _, form in ROWS) + " |")
     print()
     app_growth = app["after loads"]["pss"] - app["start"]["pss"]
     floor_growth = floor["after loads"]["pss"] - floor["start"]["pss"]
     print(f"Over {args.loads} loads the tree's PSS grew {app_growth:+.1f} MiB (app) and {floor_growth:+.1f} MiB "
           f"(floor): {app_growth - floor_growth:+.1f} MiB of the application's own.")
-    before, after = app["after loads"], app["after prompts"]
-    print(f"Over {args.prompts} prompts the main process's resident memory went {after['rss'] - before['rss']:+.1f} MiB "
-          f"({(after['rss'] - before['rss']) / max(1, args.prompts):+.2f} a prompt), its anonymous PSS "
-          f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
-          f"threads {after['threads'] - before['threads']:+d}.")
-    before, after = app["after prompts"], app["after alerts"]
-    print(f"Over {args.alerts} alerts the main process's resident memory went {after['rss'] - before['rss']:+.1f} MiB "
-          f"({(after['rss'] - before['rss']) / max(1, args.alerts):+.2f} an alert), its anonymous PSS "
-          f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
-          f"threads {after['threads'] - before['threads']:+d}.")
+    previous = "after loads"
+    for step, count, what in (("after prompts", args.prompts, "prompts"), ("after alerts", args.alerts, "alerts"),
+                              ("after downloads", args.downloads, "downloads"), ("after finds", args.finds, "finds"),
+                              ("after restarts", args.restarts, "renderer restarts")):
+        print(f"Over {count} {what}: " + change(app[previous], app[step]) + ".")
+        previous = step
+    print(f"From after the loads to the end: {change(app['after loads'], app[previous])}; "
+          f"from the start: {change(app['start'], app[previous])}.")
+
+
+def change(before, after):
+    return (f"main process resident {after['rss'] - before['rss']:+.1f} MiB, anonymous PSS "
+            f"{after['main_anon'] - before['main_anon']:+.1f} MiB, descriptors {after['fds'] - before['fds']:+d}, "
+            f"threads {after['threads'] - before['threads']:+d}, tree PSS {after['pss'] - before['pss']:+.1f} MiB")
 
 
 def main():
@@ -327,12 +407,16 @@ def main():
     parser.add_argument("--loads", type=int, default=300, help="page loads (300)")
     parser.add_argument("--prompts", type=int, default=50, help="permission prompts answered Deny (50)")
     parser.add_argument("--alerts", type=int, default=50, help="alerts answered OK (50)")
+    parser.add_argument("--downloads", type=int, default=20, help="downloads of 1 MiB (20)")
+    parser.add_argument("--finds", type=int, default=50, help="find bar opened, used and closed (50)")
+    parser.add_argument("--restarts", type=int, default=10, help="renderer restarts (10)")
     parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
                         "(BUILD_DIR/app/service-window)")
     parser.add_argument("--settle-seconds", type=float, default=10, help="quiet before each reading (10)")
     args = parser.parse_args()
-    if args.loads < 1 or args.prompts < 0 or args.alerts < 0 or args.settle_seconds < 0:
-        fail("--loads must be positive, --prompts, --alerts and --settle-seconds not negative")
+    counts = (args.prompts, args.alerts, args.downloads, args.finds, args.restarts)
+    if args.loads < 1 or min(counts) < 0 or args.settle_seconds < 0:
+        fail("--loads must be positive, the other counts and --settle-seconds not negative")
     build = args.build.resolve()
     app = args.app.resolve() if args.app else build / "app" / "service-window"
     floor = build / "bench" / "engine-floor"

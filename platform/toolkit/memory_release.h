@@ -2,9 +2,13 @@
 
 namespace platform {
 
-// Hands the memory the heap keeps free back to the system. What showing a dialog over the engine's
-// composited view freed otherwise stayed with the process, a few MiB at a time, dialog after dialog.
+// Hands the memory the heap keeps free back to the system. What drawing a dialog, a bar or a page
+// at a size the window has left freed otherwise stayed with the process, a few MiB at a time.
 // Per platform: memory_release_glibc.cpp, memory_release_other.cpp.
 void releaseFreedMemory();
+
+// Releases it once the application has gone a moment without another call: a burst of dialogs,
+// resizes or page loads ends in one release, after its last drawing is done.
+void releaseFreedMemorySoon();
 
 } // namespace platform

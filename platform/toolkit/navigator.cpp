@@ -1,6 +1,5 @@
 #include "toolkit/navigator.h"
 
-#include "toolkit/after_frame.h"
 #include "toolkit/memory_release.h"
 
 namespace platform {
@@ -73,7 +72,7 @@ void Navigator::pop(std::optional<QVariant> result) {
     route->finish(std::move(result));
     route->deleteLater();
     // Once the window has drawn itself without the route, what drawing it cost is free.
-    addPostFrameCallback(releaseFreedMemory);
+    releaseFreedMemorySoon();
     Q_EMIT routesChanged();
 }
 
@@ -88,7 +87,7 @@ void Navigator::remove(Route *route) {
     route->hide();
     route->finish(std::nullopt);
     route->deleteLater();
-    addPostFrameCallback(releaseFreedMemory);
+    releaseFreedMemorySoon();
     Q_EMIT routesChanged();
 }
 

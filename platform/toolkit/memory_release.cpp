@@ -1,0 +1,29 @@
+#include "toolkit/memory_release.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+
+namespace platform {
+namespace {
+
+constexpr std::chrono::seconds quietTime{2};
+
+} // namespace
+
+void releaseFreedMemorySoon() {
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        quiet = new QTimer(application);
+        quiet->setSingleShot(true);
+        quiet->setInterval(quietTime);
+        QObject::connect(quiet, &QTimer::timeout, [] { releaseFreedMemory(); });
+    }
+    quiet->start();
+}
+
+} // namespace platform
