@@ -39,7 +39,11 @@ int main(int argc, char **argv) {
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
     };
-    // Without a root there is no window the user could close: end the process instead.
-    platform::startDetached(appMain(std::move(services)), [] { QCoreApplication::exit(EXIT_FAILURE); });
+    // Without a root there is no window the user could close: end the process instead, once the
+    // event loop it ends runs (the root is built before it does).
+    platform::startDetached(appMain(std::move(services)), [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+    });
     return toolkit.exec();
 }

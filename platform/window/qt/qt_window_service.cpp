@@ -3,7 +3,6 @@
 #include "errors/platform_error.h"
 
 #include <QApplication>
-#include <QCoro/QCoroTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -47,11 +46,11 @@ QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
         throw PlatformError(errors::toolkitNotReady,
                             u"The window service was asked before the toolkit started."_s);
-    // Requests can be taken once the event loop runs.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // The window is made and shown before the event loop runs, so the engine starts on it at once.
     if (!QGuiApplication::primaryScreen())
         throw PlatformError(errors::noScreen,
                             u"No screen is connected. Connect a display and start the application again."_s);
+    co_return;
 }
 
 void QtWindowService::setWindow(QWidget *window) {
