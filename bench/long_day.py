@@ -242,8 +242,8 @@ class Day:
             return sorted(path for path in folder.glob("long-day*.bin")) if folder.is_dir() else []
         for done in range(count):
             program.click(rects["download"])
-            files = wait_until("the download", lambda: len(complete()) > done and complete(),
-                               process=program.process)
+            files = wait_until(f"download {done + 1} of {count} in {folder}",
+                               lambda: len(complete()) > done and complete(), process=program.process)
             if any(path.stat().st_size != 1 << 20 for path in files):
                 fail(f"a download in {folder} is not 1 MiB")
         if list(folder.glob("*.download")):

@@ -24,6 +24,8 @@ constexpr int mostClicksKept = 5;
 bool isUserClickInAPage(QObject *watched, const QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    // A press soon after the last at the same place comes as this instead.
+    case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
         break;
     case QEvent::KeyPress: {

@@ -35,6 +35,7 @@ bool ResponsivenessProbe::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::TouchBegin: {
         const bool wasAway = !userIsThere();
