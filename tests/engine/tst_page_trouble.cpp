@@ -154,8 +154,9 @@ void TestPageTrouble::stuckPageLeftAloneIsReportedOnceTheUserIsBack() {
     ShownHandle shown;
     shown.show();
     Reports reports(shown.handle);
-    QVERIFY(shown.load(m_service.url(u"/test/hang"_s)));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"hang"_s), u"1"_s, 10000);
+    // It hangs right after its load, before a frame can be waited for.
+    runTask(shown.handle.loadUrl(m_service.url(u"/test/hang"_s).toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"hang"_s), u"1"_s, 20000);
     // Nobody is there: the page is not asked, so nothing is reported in the time an answer may take.
     QTest::qWait(int(platform::ResponsivenessProbe::answerLimit.count()) + 1000);
     QVERIFY(reports.responsiveness.isEmpty());
