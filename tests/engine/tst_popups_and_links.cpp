@@ -284,8 +284,11 @@ void TestPopupsAndLinks::signInPopupPostsToItsOpenerAndCloses() {
     QVERIFY(popup);
     QTRY_COMPARE_WITH_TIMEOUT(popup->url(), m_service.url(u"/test/popup-target?provider"_s), 10000);
     QVERIFY(popup->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(popup->page(), u"document.readyState"_s).toString(), u"complete"_s,
-                              10000);
+    // The provider's document, not the empty one the window starts with, which is complete at once.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(popup->page(), u"document.readyState === 'complete' && location.search === '?provider'"_s)
+            .toBool(),
+        10000);
     // The provider's page hands the token to its opener and closes itself.
     evaluate(popup->page(), u"window.opener.postMessage({token: 'abc123'}, '*'); window.close()"_s);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.received"_s).toString(), u"abc123"_s, 10000);
