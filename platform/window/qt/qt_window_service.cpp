@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QQuickWidget>
 #include <QScreen>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +34,15 @@ QRect fitToScreens(QRect wanted) {
 
 constexpr std::chrono::milliseconds settleTime{250};
 
+// The engine's view draws through Qt Quick into a texture. The first such widget to join a window
+// already made has Qt make the native window again, of the kind that composes textures: it costs
+// the start-up a second window, and the window manager shows the new one without the old one's
+// state and place. A hidden Qt Quick widget in it from the start has it made that kind at once.
+void makeReadyForEngineViews(QWidget *window) {
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        (new QQuickWidget(window))->hide();
+}
+
 } // namespace
 
 QtWindowService::QtWindowService() {
@@ -60,6 +69,7 @@ void QtWindowService::setWindow(QWidget *window) {
     if (!window)
         return;
     window->installEventFilter(this);
+    makeReadyForEngineViews(window);
     m_normal = NormalGeometry{window->pos(), window->size()};
     m_maximized = window->windowState() & Qt::WindowMaximized;
 }
@@ -154,9 +164,6 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::Hide:
             m_settle.stop();
             break;
-        case QEvent::WinIdChange:
-            takeOverToNewNativeWindow();
-            break;
         default:
             break;
         }
@@ -164,28 +171,11 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-void QtWindowService::takeOverToNewNativeWindow() {
-    QWindow *native = m_window->windowHandle();
-    if (!native)
-        return;
-    const Qt::WindowStates state = m_window->windowState() & ~Qt::WindowActive;
-    native->setWindowStates(state);
-    // Made maximized, the window manager has no normal place of the window's to go back to.
-    m_placeWhenUnmaximized = state & Qt::WindowMaximized;
-}
-
 void QtWindowService::settle() {
     m_settle.stop();
     const std::optional<WindowPlacement> now = placementNow();
     if (!now)
         return;
-    if (!now->maximized && std::exchange(m_placeWhenUnmaximized, false) && m_normal &&
-        (now->position != m_normal->position || now->size != m_normal->size)) {
-        m_window->move(m_normal->position);
-        m_window->resize(m_normal->size);
-        m_maximized = false;
-        return;
-    }
     m_normal = NormalGeometry{now->position, now->size};
     m_maximized = now->maximized;
 }

@@ -39,9 +39,6 @@ private:
     std::optional<WindowPlacement> placementNow() const;
     // Takes them as the latest, once they have settled.
     void settle();
-    // The first engine view in the window makes Qt make its native window again, which the window
-    // manager then shows without the states of the old one, and without its normal place.
-    void takeOverToNewNativeWindow();
 
     QPointer<QWidget> m_window;
     // The window's place when neither maximized nor full screen, and whether it is maximized. A
@@ -53,7 +50,6 @@ private:
     bool m_fullScreen = false;
     // Asked of a window not yet shown: some window managers take the state only from a shown one.
     bool m_maximizeWhenShown = false;
-    bool m_placeWhenUnmaximized = false;
     QTimer m_settle;
 };
 
