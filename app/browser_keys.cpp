@@ -50,8 +50,7 @@ BrowserKeys::BrowserKeys(QWidget *owner, Targets targets)
     add(u"zoomOut"_s, standard(QKeySequence::ZoomOut), [zoom] { zoom->zoomOut(); });
     add(u"zoomReset"_s, {keys(Qt::CTRL | Qt::Key_0)}, [zoom] { zoom->reset(); });
 
-    FindBar *findBar = m_targets.findBar;
-    add(u"find"_s, standard(QKeySequence::Find), [findBar] { findBar->open(); });
+    add(u"find"_s, standard(QKeySequence::Find), [findBar = m_targets.findBar] { findBar()->open(); });
     PagePrinter *printer = m_targets.printer;
     add(u"print"_s, standard(QKeySequence::Print), [printer] { printer->print(); });
     add(u"fullScreen"_s, standard(QKeySequence::FullScreen) << keys(Qt::Key_F11),

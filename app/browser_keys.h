@@ -28,7 +28,8 @@ public:
         std::shared_ptr<platform::BrowserViewHandle> handle;
         std::shared_ptr<platform::WindowService> windowService;
         PageZoom *zoom;
-        FindBar *findBar;
+        // Made the first time it is wanted.
+        std::function<FindBar *()> findBar;
         PagePrinter *printer;
     };
 

@@ -19,20 +19,18 @@ PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
                    std::shared_ptr<platform::WindowService> windowService,
                    std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent)
     : QWidget(parent)
-    , m_findBar(new FindBar(handle, this))
+    , m_handle(handle)
+    , m_layout(new QVBoxLayout(this))
     , m_zoomNotice(new platform::BriefNotice) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     page << new LoadingStateListener(*handle) << m_zoomNotice;
-    auto *stack = new platform::LayerStack(page, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(stack, 1);
-    layout->addWidget(m_findBar);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(new platform::LayerStack(page, this), 1);
 
     auto *zoom = new PageZoom(handle, std::move(settings), m_zoomNotice, this);
     auto *printer = new PagePrinter(handle, this, this);
-    new BrowserKeys(this, {handle, windowService, zoom, m_findBar, printer});
+    new BrowserKeys(this, {handle, windowService, zoom, [this] { return findBar(); }, printer});
 
     connect(handle.get(), &platform::BrowserViewHandle::contextMenuRequested, this,
             [this, handle](const platform::ContextMenuRequest &request) {
@@ -40,4 +38,12 @@ PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
             });
     connect(handle.get(), &platform::BrowserViewHandle::titleChanged, this,
             [windowService](const QString &title) { windowService->setTitle(windowTitleFor(title)); });
+}
+
+FindBar *PageArea::findBar() {
+    if (!m_findBar) {
+        m_findBar = new FindBar(m_handle, this);
+        m_layout->addWidget(m_findBar);
+    }
+    return m_findBar;
 }

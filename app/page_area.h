@@ -6,6 +6,7 @@
 
 class FindBar;
 class PageZoom;
+class QVBoxLayout;
 
 namespace platform {
 class BriefNotice;
@@ -26,10 +27,14 @@ public:
              std::shared_ptr<platform::WindowService> windowService,
              std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent = nullptr);
 
-    FindBar *findBar() const { return m_findBar; }
+    // Made the first time it is wanted: its icons cost the start-up more than anything else around
+    // the page.
+    FindBar *findBar();
     platform::BriefNotice *zoomNotice() const { return m_zoomNotice; }
 
 private:
-    FindBar *m_findBar;
+    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    QVBoxLayout *m_layout;
+    FindBar *m_findBar = nullptr;
     platform::BriefNotice *m_zoomNotice;
 };

@@ -234,7 +234,7 @@ void TestBrowserWindow::keys() {
 
     const auto actual = [&]() -> QString {
         if (probe == u"window: find bar"_s)
-            return window.findBar()->isVisible() ? u"shown"_s : u"hidden"_s;
+            return window.findBar() && window.findBar()->isVisible() ? u"shown"_s : u"hidden"_s;
         if (probe == u"window: print dialog"_s)
             return shownPrintDialog() ? u"shown"_s : u"hidden"_s;
         if (probe == u"window: full screen"_s)
