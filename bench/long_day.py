@@ -15,11 +15,12 @@ service's page /test/long-day:
   downloads  N downloads of 1 MiB, each started with a click and waited for in the download folder
   finds    N times the find bar opened (Ctrl+F), a word searched and the bar closed (Escape)
   restarts N renderer restarts: the page's renderer is killed and the page comes back (by itself,
-           or with F5 when a second end in a row shows "The page stopped working")
+           or with F5 when a second end in a row shows "The page stopped working"); read after the
+           first and after the rest
 
-and reads, at the start and after each step (each time after S seconds of quiet), the PSS of the
-whole process tree and its anonymous part, and the main process's resident memory, anonymous PSS,
-open descriptors and threads. The engine's floor (BUILD_DIR/bench/engine-floor, one QWebEngineView)
+and reads, at the start and after each step, over S seconds of quiet (40), the PSS of the whole
+process tree and its anonymous part (the lowest of readings every 5 s), and then the main process's
+resident memory, anonymous PSS, open descriptors and threads. The engine's floor (BUILD_DIR/bench/engine-floor, one QWebEngineView)
 goes through the same page loads in a window of the same size, so the application's growth over the
 loads can be set against what the engine itself costs.
 
@@ -46,6 +47,7 @@ import startup  # noqa: E402
 from startup import fail, local_service  # noqa: E402
 
 PAGE = "/test/long-day"
+READING_INTERVAL = 5.0  # seconds between readings while the programs are left quiet
 
 
 def wait_until(what, predicate, timeout=60.0, process=None):
@@ -216,8 +218,16 @@ class Day:
         return rects
 
     def settle(self, program, step, results):
-        time.sleep(self.args.settle_seconds)
-        figures = program.figures()
+        """Reads the figures every few seconds over the quiet: the last reading, with the lowest PSS
+        of the tree among them. V8 gives back the garbage of the last loads when it gets to it,
+        10 s or a minute later, in one program and not yet in the other: the lowest is what stays."""
+        readings = []
+        deadline = time.monotonic() + self.args.settle_seconds
+        while not readings or time.monotonic() < deadline:
+            time.sleep(min(READING_INTERVAL, max(deadline - time.monotonic(), 0)))
+            readings.append(program.figures())
+        lowest = min(readings, key=lambda reading: reading["pss"])
+        figures = dict(readings[-1], pss=lowest["pss"], pss_anon=lowest["pss_anon"])
         results.append((step, figures))
         shown = ", ".join(f"{key} {value:.1f}" if isinstance(value, float) else f"{key} {value}"
                           for key, value in figures.items())
@@ -336,7 +346,12 @@ class Day:
             self.settle(program, "after downloads", results["app"])
             self.finds(program, self.args.finds)
             self.settle(program, "after finds", results["app"])
-            self.restarts(program, self.args.restarts)
+            # The engine opens some files on the first restart only (its shader caches on disk): a
+            # reading after it tells those from what each restart would keep.
+            if self.args.restarts:
+                self.restarts(program, 1)
+                self.settle(program, "after 1 restart", results["app"])
+            self.restarts(program, max(self.args.restarts - 1, 0))
             self.settle(program, "after restarts", results["app"])
         finally:
             program.stop()
@@ -371,8 +386,8 @@ def report(results, size, args):
     print(f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; Qt WebEngine {info['qt']}; "
           f"Xvfb, window {size[0]}x{size[1]}. Date: {info['date']}. {args.loads} page loads, "
           f"{args.prompts} prompts answered Deny, {args.alerts} alerts, {args.downloads} downloads, "
-          f"{args.finds} find bar uses, {args.restarts} renderer restarts; each reading after "
-          f"{args.settle_seconds:g} s of quiet. "
+          f"{args.finds} find bar uses, {args.restarts} renderer restarts; each reading over "
+          f"{args.settle_seconds:g} s of quiet (tree PSS: the lowest of readings every {READING_INTERVAL:g} s). "
           f"Load average at the end {os.getloadavg()[0]:.2f}.")
     print()
     print("| program, reading | " + " | ".join(title for _, title, _ in ROWS) + " |")
@@ -386,9 +401,12 @@ def report(results, size, args):
     print(f"Over {args.loads} loads the tree's PSS grew {app_growth:+.1f} MiB (app) and {floor_growth:+.1f} MiB "
           f"(floor): {app_growth - floor_growth:+.1f} MiB of the application's own.")
     previous = "after loads"
-    for step, count, what in (("after prompts", args.prompts, "prompts"), ("after alerts", args.alerts, "alerts"),
-                              ("after downloads", args.downloads, "downloads"), ("after finds", args.finds, "finds"),
-                              ("after restarts", args.restarts, "renderer restarts")):
+    steps = [("after prompts", args.prompts, "prompts"), ("after alerts", args.alerts, "alerts"),
+             ("after downloads", args.downloads, "downloads"), ("after finds", args.finds, "finds")]
+    if args.restarts:
+        steps += [("after 1 restart", 1, "renderer restart, the first"),
+                  ("after restarts", args.restarts - 1, "renderer restarts more")]
+    for step, count, what in steps:
         print(f"Over {count} {what}: " + change(app[previous], app[step]) + ".")
         previous = step
     print(f"From after the loads to the end: {change(app['after loads'], app[previous])}; "
@@ -412,7 +430,8 @@ def main():
     parser.add_argument("--restarts", type=int, default=10, help="renderer restarts (10)")
     parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
                         "(BUILD_DIR/app/service-window)")
-    parser.add_argument("--settle-seconds", type=float, default=10, help="quiet before each reading (10)")
+    # The engine's thread pool lets its idle threads go some 30 s after the last work.
+    parser.add_argument("--settle-seconds", type=float, default=40, help="quiet before each reading (40)")
     args = parser.parse_args()
     counts = (args.prompts, args.alerts, args.downloads, args.finds, args.restarts)
     if args.loads < 1 or min(counts) < 0 or args.settle_seconds < 0:
