@@ -5,8 +5,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QDebug>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void placementPutsTheWindowOnAScreen();
     void placementFollowsTheWindow();
     void bringToFrontUnminimizes();
+    void keepsItsNativeWindowWhenAnEngineViewJoins();
 };
 
 void TestQtWindowService::readyCompletes() {
@@ -197,6 +200,27 @@ void TestQtWindowService::bringToFrontUnminimizes() {
     service.bringToFront();
     QTRY_VERIFY(!frame.isMinimized());
     QTRY_VERIFY(frame.isActiveWindow());
+    QVERIFY(frame.isMaximized());
+}
+
+void TestQtWindowService::keepsItsNativeWindowWhenAnEngineViewJoins() {
+    platform::NavigatorKey key;
+    auto *screen = new QWidget;
+    platform::ApplicationFrame frame(new platform::Navigator(key, screen));
+    platform::QtWindowService service;
+    service.setWindow(&frame);
+    frame.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_VERIFY(frame.isMaximized());
+    const WId native = frame.winId();
+
+    // As the engine's view does once it has started: a Qt Quick widget drawn into a texture.
+    auto *view = new QQuickWidget;
+    screen->setLayout(new QVBoxLayout);
+    screen->layout()->addWidget(view);
+    view->show();
+    QTest::qWait(200);
+    QCOMPARE(frame.winId(), native);
     QVERIFY(frame.isMaximized());
 }
 
