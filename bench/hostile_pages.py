@@ -92,7 +92,7 @@ class Run:
 
     @property
     def window(self):
-        # Looked up anew each time: Qt may replace the native window it showed first.
+        # Looked up anew each time, should the native window it showed first be replaced.
         return window_of(self.app.pid)
 
     def attack_started(self, name):

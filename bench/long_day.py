@@ -20,9 +20,9 @@ service's page /test/long-day:
 
 and reads, at the start and after each step, over S seconds of quiet (40), the PSS of the whole
 process tree and its anonymous part (the lowest of readings every 5 s), and then the main process's
-resident memory, anonymous PSS, open descriptors and threads. The engine's floor (BUILD_DIR/bench/engine-floor, one QWebEngineView)
-goes through the same page loads in a window of the same size, so the application's growth over the
-loads can be set against what the engine itself costs.
+resident memory, anonymous PSS, open descriptors and threads. The engine's floor
+(BUILD_DIR/bench/engine-floor, one QWebEngineView) goes through the same page loads in a window of the
+same size, so the application's growth over the loads can be set against what the engine itself costs.
 
 The service must be free to listen on the port the app was built for (SERVICE_HOST=localhost:PORT).
 Each program runs with a fresh HOME that holds only the NSS database trusting the service. Run as

@@ -99,8 +99,8 @@ class App:
 
     @property
     def window(self):
-        """The application's window, also while minimized: Qt may replace its native window while the
-        engine's view joins it."""
+        """The application's window, also while minimized, found again should its native window be
+        replaced."""
         if self._window not in self.windows(visible_only=False):
             self._window = wait_until("the application's window", self.find_window, quiet=True)
         return self._window
@@ -487,7 +487,7 @@ def scenario_window_memory(run_dir, service):
     Screenshot("maximized-again")
     subprocess.run(["wmctrl", "-i", "-r", app.window, "-b", "remove,maximized_vert,maximized_horz"], check=True)
     # Within a pixel: the window manager's frame may still be the maximized one when the window is put
-    # back, if Qt made its native window again after maximizing it.
+    # back.
     if not wait_until(f"the window back at {placed} when unmaximized",
                       lambda: all(abs(a - b) <= 1 for a, b in zip(app.geometry(), placed)), timeout=10,
                       required=False):
