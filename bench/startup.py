@@ -12,7 +12,8 @@ cache carries over; each is ended as a user would (SIGTERM) and started a second
 it left. Per run it measures:
 
   load     spawn to the page's load event, as the service's request log sees it, and the CPU time
-           the process tree used until then (much less disturbed by other work than the clock)
+           the process tree used until then (much less disturbed by other work than the clock);
+           of it, spawn to the service's receipt of the page's request (the engine's start)
   warm     the same, and PSS, for the second start on the same profile (cookies, cache on disk)
   PSS      proportional set size of the whole process tree one second after the load event (and
            its anonymous part), and again at the end of the idle window
@@ -47,6 +48,7 @@ sys.path.insert(0, str(ROOT / "service"))
 import local_service  # noqa: E402
 
 LOADED_LINE = "GET /report?loaded=%2Fuser%2Flogin"
+REQUEST_LINE = "GET /user/login"
 SLOW_LINE = "GET /test/slow?"
 SETTLE_SECONDS = 1.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -92,11 +94,16 @@ class RequestLog:
         *complete, self.pending = self.pending.split(b"\n")
         return [line.decode(errors="replace") for line in complete]
 
-    def wait_for(self, prefix, timeout, process):
-        """Monotonic time at which a line starting with `prefix` appeared, or None."""
+    def wait_for(self, prefix, timeout, process, marks=None):
+        """Monotonic time at which a line starting with `prefix` appeared, or None.
+
+        `marks` maps other prefixes to None; each gets the time its first line appeared on the way."""
         deadline = time.monotonic() + timeout
         while True:
             for line in self.lines():
+                for mark, seen in (marks or {}).items():
+                    if seen is None and line.startswith(mark):
+                        marks[mark] = time.monotonic()
                 if line.startswith(prefix):
                     return time.monotonic()
             if process.poll() is not None or time.monotonic() > deadline:
@@ -337,11 +344,15 @@ class Bench:
         output.close()
         keep_home = mode == "idle"
         try:
-            seen = self.log.wait_for(wait_line, 60, process)
+            marks = {REQUEST_LINE: None}
+            seen = self.log.wait_for(wait_line, 60, process, marks)
             if seen is None:
                 fail(f"{Path(command[0]).name} never reached '{wait_line}'", output.name)
             # CPU time is much less disturbed by other work on the machine than the wall clock.
             figures = {"load": seen - started, "load_cpu": tree_cpu_seconds(process.pid)}
+            # Where the time goes: the engine's start up to the page's request, and the page after it.
+            if marks[REQUEST_LINE] is not None:
+                figures["request"] = marks[REQUEST_LINE] - started
             time.sleep(SETTLE_SECONDS)
             if mode != "loading":
                 figures["pss"], figures["pss_anon"] = tree_pss_mib(process.pid)
@@ -377,7 +388,7 @@ class Bench:
         if mode == "loading" and any("loaded=%2Ftest%2Fslow" in line for line in self.log.lines()):
             fail("the slow page finished loading inside the measurement window")
         if mode == "warm":
-            figures = {f"warm_{key}" if key in ("load", "load_cpu", "pss", "pss_anon") else key: value
+            figures = {f"warm_{key}" if key in ("load", "load_cpu", "request", "pss", "pss_anon") else key: value
                        for key, value in figures.items()}
         time.sleep(0.5)  # let the X server and the window manager settle
         return figures
@@ -403,8 +414,10 @@ def machine():
 
 METRICS = [
     ("load", "time to loaded page", "s", "{:.3f}"),
+    ("request", "of which: to the service's receipt of the page's request", "s", "{:.3f}"),
     ("load_cpu", "CPU time of the process tree to loaded page", "s", "{:.3f}"),
     ("warm_load", "time to loaded page, second start on the same profile", "s", "{:.3f}"),
+    ("warm_request", "of which: to the service's receipt of the page's request, second start", "s", "{:.3f}"),
     ("warm_load_cpu", "CPU time to loaded page, second start", "s", "{:.3f}"),
     ("pss", "PSS of the process tree 1 s after load", "MiB", "{:.1f}"),
     ("pss_anon", "anonymous part of that PSS", "MiB", "{:.1f}"),
@@ -517,8 +530,8 @@ def main():
             for name, command in (("app", [str(app)]), ("floor", floor_command)):
                 figures = bench.run(command, SLOW_LINE, "loading")
                 # The time to the slow page's request, not to a loaded page.
-                figures.pop("load")
-                figures.pop("load_cpu")
+                for key in ("load", "load_cpu", "request"):
+                    figures.pop(key, None)
                 results[name].append(figures)
                 progress(name, figures)
     finally:
