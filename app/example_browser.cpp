@@ -12,6 +12,7 @@
 #include "recovery_cards.h"
 #include "start_address.h"
 #include "startup_failure.h"
+#include "toolkit/show_with_next_frame.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -126,7 +127,7 @@ void ExampleBrowser::build() {
         m_shown->hide();
     }
     m_body->addWidget(next);
-    next->show();
+    platform::showWithNextFrame(next);
     m_shown = next;
 }
 
