@@ -12,7 +12,7 @@ LoadingStateListener::LoadingStateListener(platform::BrowserViewHandle &handle, 
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_loadingBar->setAccessibleName(tr("Loading"));
-    m_loadingBar->hide();
+    m_loadingBar->setRunning(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_loadingBar);
@@ -21,14 +21,9 @@ LoadingStateListener::LoadingStateListener(platform::BrowserViewHandle &handle, 
 }
 
 bool LoadingStateListener::showsLoadingBar() const {
-    return !m_loadingBar->isHidden();
-}
-
-QSize LoadingStateListener::sizeHint() const {
-    return showsLoadingBar() ? QSize(0, m_loadingBar->sizeHint().height()) : QSize(0, 0);
+    return m_loadingBar->isRunning();
 }
 
 void LoadingStateListener::onLoadingStateChanged(platform::LoadingState state) {
-    m_loadingBar->setVisible(state == platform::LoadingState::Loading);
-    updateGeometry();
+    m_loadingBar->setRunning(state == platform::LoadingState::Loading);
 }

@@ -10,7 +10,8 @@ class IndeterminateProgressBar;
 } // namespace platform
 
 // Follows the handle's loading states from its creation on: the loading bar while the latest
-// state is loading, an empty box otherwise (also before any state arrived).
+// state is loading, an empty box otherwise (also before any state arrived). The bar keeps its
+// place over the page's top edge either way, so that starting and stopping repaint nothing else.
 class LoadingStateListener final : public QWidget {
     Q_OBJECT
 
@@ -18,7 +19,6 @@ public:
     explicit LoadingStateListener(platform::BrowserViewHandle &handle, QWidget *parent = nullptr);
 
     bool showsLoadingBar() const;
-    QSize sizeHint() const override;
 
 private:
     void onLoadingStateChanged(platform::LoadingState state);

@@ -81,6 +81,7 @@ IndeterminateProgressBar::IndeterminateProgressBar(QWidget *parent)
     , m_container(QWidget::createWindowContainer(m_sweep, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_container->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,8 +92,19 @@ QSize IndeterminateProgressBar::sizeHint() const {
     return {200, barHeight};
 }
 
+void IndeterminateProgressBar::setRunning(bool running) {
+    if (running == m_running)
+        return;
+    m_running = running;
+    followState();
+}
+
+bool IndeterminateProgressBar::isRunning() const {
+    return m_running;
+}
+
 bool IndeterminateProgressBar::isSweeping() const {
-    return m_container->isVisible();
+    return m_sweep->isVisible();
 }
 
 void IndeterminateProgressBar::showEvent(QShowEvent *event) {
@@ -100,9 +112,10 @@ void IndeterminateProgressBar::showEvent(QShowEvent *event) {
     if (!m_navigator) {
         m_navigator = Navigator::of(this);
         if (m_navigator)
-            connect(m_navigator, &Navigator::routesChanged, this, &IndeterminateProgressBar::followRoutes);
+            connect(m_navigator, &Navigator::routesChanged, this, &IndeterminateProgressBar::followState);
     }
-    followRoutes();
+    // The container has just shown the sweep with itself.
+    followState();
 }
 
 void IndeterminateProgressBar::hideEvent(QHideEvent *event) {
@@ -110,15 +123,14 @@ void IndeterminateProgressBar::hideEvent(QHideEvent *event) {
     m_sweep->stop();
 }
 
-void IndeterminateProgressBar::followRoutes() {
-    if (!isVisible())
-        return;
-    const bool covered = coveredByRoute(this);
-    m_container->setVisible(!covered);
-    if (covered)
-        m_sweep->stop();
-    else
+void IndeterminateProgressBar::followState() {
+    // Shown only inside the shown container: before that the sweep would open as a window of its own.
+    const bool sweeping = m_running && isVisible() && !coveredByRoute(this);
+    m_sweep->setVisible(sweeping);
+    if (sweeping)
         m_sweep->start(palette());
+    else
+        m_sweep->stop();
 }
 
 } // namespace platform

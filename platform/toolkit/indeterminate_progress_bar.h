@@ -9,10 +9,12 @@ class Navigator;
 class SweepWindow;
 
 // A thin bar with a segment that sweeps along it while work of unknown length runs, a few frames a
-// second and only while shown. The bar is a small native window of its own: over the engine's
-// composited view, a repaint of any ordinary widget makes the whole window compose and present
-// again, which cost more CPU than the page while it loads. A native window stays above the
-// widgets of the window, so the bar steps aside while a route of the navigator covers it.
+// second. The sweep is a small native window of its own, shown only while the bar runs: over the
+// engine's composited view, a repaint of any ordinary widget, also one shown or hidden, makes the
+// whole window compose and present again, which cost more CPU than the page while it loads. So a
+// bar that stops keeps its place, draws nothing there and lets input through to what lies below.
+// A native window stays above the widgets of the window, so the sweep steps aside while a route of
+// the navigator covers it.
 class IndeterminateProgressBar final : public QWidget {
     Q_OBJECT
 
@@ -20,7 +22,10 @@ public:
     explicit IndeterminateProgressBar(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    // Whether the sweep is on screen: the bar is shown and no route covers it.
+    // Whether work runs (from the start): a bar that does not run shows nothing.
+    void setRunning(bool running);
+    bool isRunning() const;
+    // Whether the sweep is on screen: the bar runs, is shown and no route covers it.
     bool isSweeping() const;
 
 protected:
@@ -28,11 +33,12 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void followRoutes();
+    void followState();
 
     SweepWindow *m_sweep;
     QWidget *m_container;
     QPointer<Navigator> m_navigator;
+    bool m_running = true;
 };
 
 } // namespace platform

@@ -3,8 +3,11 @@
 #include "toolkit/indeterminate_progress_bar.h"
 #include "toolkit/navigator.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,7 @@ class TestIndeterminateProgressBar : public QObject {
 private Q_SLOTS:
     void stepsAsideWhileARouteCoversIt();
     void sweepsOnTheTopRouteItIsOn();
+    void stopsInItsPlaceAndLetsInputThrough();
 };
 
 // The sweep is a native window, which would stay above a dialog's barrier.
@@ -76,6 +80,45 @@ void TestIndeterminateProgressBar::sweepsOnTheTopRouteItIsOn() {
     QVERIFY(!bar->isSweeping());
     key.currentState()->pop();
     QVERIFY(bar->isSweeping());
+}
+
+// Starting and stopping leave the layout alone: a change there repaints the whole window.
+void TestIndeterminateProgressBar::stopsInItsPlaceAndLetsInputThrough() {
+    platform::NavigatorKey key;
+    auto *home = new QWidget;
+    auto *bar = new IndeterminateProgressBar;
+    // Before it is shown the sweep has no window to go into: it must not open as one of its own.
+    bar->setRunning(false);
+    bar->setRunning(true);
+    QVERIFY(!bar->isSweeping());
+    bar->setRunning(false);
+    auto *layout = new QVBoxLayout(home);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addStretch();
+    platform::ApplicationFrame frame(new Navigator(key, home));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(), [](QWindow *w) { return w->isVisible(); }), 1);
+
+    const QRect place = bar->geometry();
+    QVERIFY(!bar->isSweeping());
+    QVERIFY(!place.isEmpty());
+    QCOMPARE(home->childAt(place.center()), nullptr);
+    bar->setRunning(true);
+    QVERIFY(bar->isSweeping());
+    QCOMPARE(bar->geometry(), place);
+    QCOMPARE(home->childAt(place.center()), nullptr);
+
+    // Started under a route, it sweeps once the route is gone.
+    bar->setRunning(false);
+    auto dialog = platform::showDialog(home, plainDialog());
+    bar->setRunning(true);
+    QVERIFY(!bar->isSweeping());
+    key.currentState()->pop();
+    QVERIFY(bar->isSweeping());
+    QCOMPARE(bar->geometry(), place);
 }
 
 QTEST_MAIN(TestIndeterminateProgressBar)
