@@ -1,4 +1,5 @@
 #include "async/detached.h"
+#include "paint_counter.h"
 #include "toolkit/after_frame.h"
 
 #include <QTest>
@@ -8,15 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class PaintCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
 
 // A window with an opaque child, so the child can repaint without the window repainting.
 struct Window {

@@ -1,19 +1,7 @@
+#include "paint_counter.h"
 #include "toolkit/show_with_next_frame.h"
 
 #include <QTest>
-
-namespace {
-
-class PaintCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
-} // namespace
 
 class TestShowWithNextFrame : public QObject {
     Q_OBJECT
