@@ -59,13 +59,17 @@ ExampleBrowser::~ExampleBrowser() {
     platform::startDetached(m_handle->release());
 }
 
-void ExampleBrowser::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
+void ExampleBrowser::attach() {
     if (m_attached)
         return;
     m_attached = true;
     build();
     platform::startDetached(initPlatformState());
+}
+
+void ExampleBrowser::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    attach();
 }
 
 QCoro::Task<> ExampleBrowser::initPlatformState() {

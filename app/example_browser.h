@@ -22,6 +22,11 @@ public:
     explicit ExampleBrowser(PlatformServices services, QWidget *parent = nullptr);
     ~ExampleBrowser() override;
 
+    // Its first attachment to the view tree: starts the browser. The root attaches it once its
+    // frame is complete, before the window is made, so the first page loads while the window is
+    // made; a screen shown without that is attached by its first show.
+    void attach();
+
     // The placeholder, or the view stack once the handle is initialised.
     QWidget *compositeView();
 

@@ -9,10 +9,13 @@ MyApp::MyApp(PlatformServices services)
     : m_services(std::move(services)) {}
 
 platform::ApplicationFrame *MyApp::build() const {
-    auto *frame = new platform::ApplicationFrame(
-        new platform::Navigator(navigatorKey(), new ExampleBrowser(m_services)));
+    auto *browser = new ExampleBrowser(m_services);
+    auto *frame = new platform::ApplicationFrame(new platform::Navigator(navigatorKey(), browser));
     m_services.windowService->setWindow(frame);
     m_services.windowService->setTitle(defaultWindowTitle());
     rememberWindowPlacement(m_services.settings, m_services.windowService);
+    // As the engine's least program loads before it shows: the window is made and shown while the
+    // first page loads.
+    browser->attach();
     return frame;
 }

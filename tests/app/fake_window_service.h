@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 class FakeWindowService final : public platform::WindowService {
 public:
     explicit FakeWindowService(QStringList &log)
-        : m_log(log) {}
+        : m_log(log)
+        , m_nativeWindow(log) {}
 
     bool failReady = false;
     QList<bool> fullScreenCalls;
@@ -33,6 +34,7 @@ public:
     void setWindow(QWidget *handed) override {
         m_log << u"window service given the window"_s;
         window = handed;
+        handed->installEventFilter(&m_nativeWindow);
     }
     QCoro::Task<> setFullScreen(bool on) override {
         fullScreenCalls << on;
@@ -49,5 +51,21 @@ public:
     void bringToFront() override { ++broughtToFront; }
 
 private:
+    // Puts the making of the window's native window in the log among the other steps.
+    class NativeWindowLog final : public QObject {
+    public:
+        explicit NativeWindowLog(QStringList &log)
+            : m_log(log) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::WinIdChange)
+                m_log << u"window made"_s;
+            return false;
+        }
+
+    private:
+        QStringList &m_log;
+    };
+
     QStringList &m_log;
+    NativeWindowLog m_nativeWindow;
 };

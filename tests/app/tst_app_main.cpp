@@ -39,9 +39,11 @@ void TestAppMain::rootRunsOnceTheWindowServiceIsReady() {
     platform::startDetached(appMain(services()));
     QTRY_VERIFY(m_windowService->window);
     const std::unique_ptr<QWidget> window(m_windowService->window.data());
-    // The window is handed over before it is shown, which starts the browser.
+    // The window is handed over before the browser starts, and the first page is asked for before
+    // the native window is made, as in the engine's least program.
     QCOMPARE(m_log.mid(0, 4), (QStringList{u"window service ready"_s, u"handle made"_s,
                                            u"window service given the window"_s, u"start"_s}));
+    QCOMPARE_GT(m_log.indexOf(u"window made"_s), m_log.indexOf(u"load "_s + startUrl));
     QVERIFY(window->isWindow());
     QVERIFY(window->isVisible());
     QTRY_VERIFY(m_handle->view() && m_handle->view()->isVisible());
