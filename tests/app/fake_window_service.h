@@ -3,6 +3,7 @@
 #include "errors/platform_error.h"
 #include "window/window_service.h"
 
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
