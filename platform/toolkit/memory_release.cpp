@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr std::chrono::seconds quietTime{2};
+constexpr std::chrono::milliseconds quietTime{500};
 
 } // namespace
 
