@@ -12,6 +12,7 @@
 #include "recovery_cards.h"
 #include "start_address.h"
 #include "startup_failure.h"
+#include "toolkit/application_frame.h"
 #include "toolkit/show_with_next_frame.h"
 
 #include <QLabel>
@@ -26,6 +27,8 @@ namespace {
 constexpr QRgb browserBackgroundColor = 0;
 // Windows a page opens stay out of the application.
 constexpr int popupWindowPolicy = 1;
+// How long the window may wait for the engine to begin the first load before it shows.
+constexpr std::chrono::milliseconds firstFrameWait{250};
 
 QLabel *makePlaceholder() {
     auto *placeholder = new QLabel(u"Not Initialized"_s);
@@ -63,6 +66,13 @@ void ExampleBrowser::attach() {
     if (m_attached)
         return;
     m_attached = true;
+    // The window shows once the engine has begun the first load: shown at once, its first frame
+    // comes first and the engine's first steps, on the same thread, wait for it, the start of the
+    // page's renderer among them.
+    m_firstFrame = std::make_unique<platform::FirstFrameDeferral>(firstFrameWait);
+    connect(
+        m_handle.get(), &platform::BrowserViewHandle::loadingStateChanged, this,
+        [this] { m_firstFrame.reset(); }, Qt::SingleShotConnection);
     build();
     platform::startDetached(initPlatformState());
 }
@@ -95,6 +105,8 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
             co_return;
         self->markNeedsBuild();
     } catch (const platform::PlatformError &error) {
+        if (self)
+            self->m_firstFrame.reset();
         showStartupFailureAfterNextFrame(self.data(), error);
     }
 }

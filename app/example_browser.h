@@ -7,10 +7,14 @@
 #include <QList>
 #include <QMetaObject>
 #include <QWidget>
+#include <memory>
 
 class PageRecovery;
 class QLabel;
 class QVBoxLayout;
+namespace platform {
+class FirstFrameDeferral;
+}
 
 // The application's one screen: starts the browser, shows "Not Initialized" until it is ready and
 // then the page under the loading bar and page recovery's cards, and follows the page into and out
@@ -24,7 +28,8 @@ public:
 
     // Its first attachment to the view tree: starts the browser. The root attaches it once its
     // frame is complete, before the window is made, so the first page loads while the window is
-    // made; a screen shown without that is attached by its first show.
+    // made, and the window shows once the first load has begun; a screen shown without that is
+    // attached by its first show.
     void attach();
 
     // The placeholder, or the view stack once the handle is initialised.
@@ -53,4 +58,5 @@ private:
     QLabel *m_placeholder;
     QWidget *m_viewStack = nullptr;
     QWidget *m_shown = nullptr;
+    std::unique_ptr<platform::FirstFrameDeferral> m_firstFrame;
 };

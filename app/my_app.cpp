@@ -14,8 +14,8 @@ platform::ApplicationFrame *MyApp::build() const {
     m_services.windowService->setWindow(frame);
     m_services.windowService->setTitle(defaultWindowTitle());
     rememberWindowPlacement(m_services.settings, m_services.windowService);
-    // As the engine's least program loads before it shows: the window is made and shown while the
-    // first page loads.
+    // As the engine's least program loads before it shows: the window is made while the first page
+    // loads, and shown once that load has begun.
     browser->attach();
     return frame;
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace platform {
 
@@ -66,10 +67,48 @@ QCoro::Task<> ApplicationFrame::askToClose() {
     }
 }
 
+namespace {
+
+int heldDeferrals = 0;
+// The frame made while deferrals were held, until it is shown.
+QPointer<ApplicationFrame> deferredFrame;
+
+} // namespace
+
 void runApp(const AppRoot &root) {
     ApplicationFrame *frame = root.build();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, frame, [frame] { delete frame; });
-    frame->show();
+    if (heldDeferrals > 0)
+        deferredFrame = frame;
+    else
+        frame->show();
+}
+
+FirstFrameDeferral::FirstFrameDeferral(std::chrono::milliseconds atMost) {
+    ++heldDeferrals;
+    m_limit.setSingleShot(true);
+    QObject::connect(&m_limit, &QTimer::timeout, &m_limit, [this] { release(); });
+    m_limit.start(atMost);
+}
+
+FirstFrameDeferral::~FirstFrameDeferral() {
+    release();
+}
+
+void FirstFrameDeferral::release() {
+    if (!std::exchange(m_held, false))
+        return;
+    m_limit.stop();
+    if (--heldDeferrals > 0 || !deferredFrame)
+        return;
+    // From the event loop: a release from inside the work that had to come first lets it finish.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (heldDeferrals == 0 && deferredFrame)
+                std::exchange(deferredFrame, nullptr)->show();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 
 namespace platform {
@@ -43,6 +45,25 @@ public:
 
 // Shows the root's frame as the application's window. The frame lives until the application quits;
 // it is deleted then, while the toolkit still runs, so everything in it is removed cleanly.
+// While a FirstFrameDeferral is held, the frame is made but shown only once the last is released.
 void runApp(const AppRoot &root);
+
+// Holds back the showing of the application's window, and so its first frame, from when it is
+// made until it is released or destroyed, or `atMost` has passed. The first frame takes the main
+// thread for a long moment (graphics set-up, the whole window drawn), which the work that must
+// come first then waits for. Made after the window was shown, it changes nothing.
+class FirstFrameDeferral final {
+public:
+    explicit FirstFrameDeferral(std::chrono::milliseconds atMost);
+    ~FirstFrameDeferral();
+    FirstFrameDeferral(const FirstFrameDeferral &) = delete;
+    FirstFrameDeferral &operator=(const FirstFrameDeferral &) = delete;
+
+    void release();
+
+private:
+    QTimer m_limit;
+    bool m_held = true;
+};
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "app_main.h"
 #include "screen_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestAppMain : public QObject {
 
 private Q_SLOTS:
     void rootRunsOnceTheWindowServiceIsReady();
+    void windowShowsWithoutTheReport_data();
+    void windowShowsWithoutTheReport();
     void failedReadyCallRunsNoRoot();
 
 private:
@@ -21,6 +24,7 @@ private:
     QTemporaryDir m_settingsDir;
     std::shared_ptr<FakeWindowService> m_windowService;
     QPointer<FakeBrowserViewHandle> m_handle;
+    QString m_failingStep;
 };
 
 PlatformServices TestAppMain::services() {
@@ -29,6 +33,7 @@ PlatformServices TestAppMain::services() {
     return {[this] {
                 m_log << u"handle made"_s;
                 auto fake = std::make_shared<FakeBrowserViewHandle>(m_log);
+                fake->failingStep = m_failingStep;
                 m_handle = fake.get();
                 return fake;
             },
@@ -43,11 +48,36 @@ void TestAppMain::rootRunsOnceTheWindowServiceIsReady() {
     // the native window is made, as in the engine's least program.
     QCOMPARE(m_log.mid(0, 4), (QStringList{u"window service ready"_s, u"handle made"_s,
                                            u"window service given the window"_s, u"start"_s}));
-    QCOMPARE_GT(m_log.indexOf(u"window made"_s), m_log.indexOf(u"load "_s + startUrl));
     QVERIFY(window->isWindow());
-    QVERIFY(window->isVisible());
+    // Shown once the engine has begun the first load.
+    QVERIFY(!window->isVisible());
+    m_handle->emitLoading(platform::LoadingState::Loading);
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE_GT(m_log.indexOf(u"window made"_s), m_log.indexOf(u"load "_s + startUrl));
     QTRY_VERIFY(m_handle->view() && m_handle->view()->isVisible());
     QCOMPARE(m_handle->view()->window(), window.get());
+}
+
+void TestAppMain::windowShowsWithoutTheReport_data() {
+    QTest::addColumn<QString>("failingStep");
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("no report of the load") << QString() << true;
+    // At once, for the failure's dialog.
+    QTest::newRow("the start fails") << u"start"_s << false;
+}
+
+void TestAppMain::windowShowsWithoutTheReport() {
+    QFETCH(QString, failingStep);
+    QFETCH(bool, waits);
+    m_failingStep = failingStep;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    platform::startDetached(appMain(services()));
+    QTRY_VERIFY(m_windowService->window);
+    const std::unique_ptr<QWidget> window(m_windowService->window.data());
+    QTRY_VERIFY(window->isVisible());
+    // The wait is a quarter of a second at most.
+    QCOMPARE(sinceStart.elapsed() >= 200, waits);
 }
 
 void TestAppMain::failedReadyCallRunsNoRoot() {
