@@ -76,6 +76,7 @@ private Q_SLOTS:
     void aDownloadFolderThatCannotBeMadeIsReported();
     void downloadsThePageStartsOnItsOwnAreLimited();
     void pdfShowsInTheWindowAndBackReturns();
+    void aPageThatCallsItselfAFileGetsNoBack();
 
 private:
     QUrl downloadUrl(const QString &name, qint64 size, const QString &more = {}) const;
@@ -381,6 +382,25 @@ void TestDownloads::pdfShowsInTheWindowAndBackReturns() {
     QTRY_COMPARE_WITH_TIMEOUT(viewer.size(), 2, 20000);
     QCOMPARE(viewer.last().first().toBool(), false);
     QVERIFY(!bar->isVisible());
+}
+
+void TestDownloads::aPageThatCallsItselfAFileGetsNoBack() {
+    ShownHandle shown;
+    shown.show(withBars);
+    QSignalSpy viewer(&shown.handle, &platform::BrowserViewHandle::fileViewerShown);
+    QWebEnginePage *page = shown.handle.page();
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    page->setHtml(
+        u"<script>Object.defineProperty(document, 'contentType', {value: 'application/pdf'})</script>"_s,
+        m_service.url(u"/"_s));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(evaluate(page, u"document.contentType"_s).toString(), u"application/pdf"_s);
+    // Asked after the load's questions, so answered after them: the watch asks twice, one after
+    // the other, and the first of these may have gone before its first.
+    for (int i = 0; i < 3; ++i)
+        evaluate(page, u"0"_s, 10000, QWebEngineScript::ApplicationWorld);
+    QVERIFY(viewer.isEmpty());
+    QVERIFY(!shown.frame->findChild<FileViewerBar *>()->isVisible());
 }
 
 QTEST_MAIN(TestDownloads)

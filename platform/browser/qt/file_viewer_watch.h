@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QWebEnginePage;
 
@@ -20,8 +21,11 @@ Q_SIGNALS:
     void showsFileChanged(bool showsFile);
 
 private:
+    void check();
+    void askShowsFile(quint32 world, std::function<void(bool)> answer);
     void set(bool showsFile);
 
+    QWebEnginePage *m_page;
     bool m_showsFile = false;
 };
 
