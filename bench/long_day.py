@@ -18,11 +18,12 @@ service's page /test/long-day:
            or with F5 when a second end in a row shows "The page stopped working"); read after the
            first and after the rest
 
-and reads, at the start and after each step, over S seconds of quiet (40), the PSS of the whole
-process tree and its anonymous part (the lowest of readings every 5 s), and then the main process's
-resident memory, anonymous PSS, open descriptors and threads. The engine's floor
-(BUILD_DIR/bench/engine-floor, one QWebEngineView) goes through the same page loads in a window of the
-same size, so the application's growth over the loads can be set against what the engine itself costs.
+and reads, at the start and after each step (none after a kind asked for none of), over S seconds
+of quiet (40), the PSS of the whole process tree and its anonymous part (the lowest of readings
+every 5 s), and then the main process's resident memory, anonymous PSS, open descriptors and
+threads. The engine's floor (BUILD_DIR/bench/engine-floor, one QWebEngineView) goes through the same
+page loads in a window of the same size, so the application's growth over the loads can be set
+against what the engine itself costs.
 
 The service must be free to listen on the port the app was built for (SERVICE_HOST=localhost:PORT).
 Each program runs with a fresh HOME that holds only the NSS database trusting the service. Run as
@@ -338,21 +339,17 @@ class Day:
             self.settle(program, "start", results["app"])
             rects = self.page_loads(program, rects)
             self.settle(program, "after loads", results["app"])
-            self.dialogs(program, rects, "notifications", self.args.prompts, "permission", "denied")
-            self.settle(program, "after prompts", results["app"])
-            self.dialogs(program, rects, "alert", self.args.alerts, "alert", "closed")
-            self.settle(program, "after alerts", results["app"])
-            self.downloads(program, rects, self.args.downloads)
-            self.settle(program, "after downloads", results["app"])
-            self.finds(program, self.args.finds)
-            self.settle(program, "after finds", results["app"])
-            # The engine opens some files on the first restart only (its shader caches on disk): a
-            # reading after it tells those from what each restart would keep.
-            if self.args.restarts:
-                self.restarts(program, 1)
-                self.settle(program, "after 1 restart", results["app"])
-            self.restarts(program, max(self.args.restarts - 1, 0))
-            self.settle(program, "after restarts", results["app"])
+            actions = {
+                "after prompts": lambda n: self.dialogs(program, rects, "notifications", n, "permission", "denied"),
+                "after alerts": lambda n: self.dialogs(program, rects, "alert", n, "alert", "closed"),
+                "after downloads": lambda n: self.downloads(program, rects, n),
+                "after finds": lambda n: self.finds(program, n),
+                "after 1 restart": lambda n: self.restarts(program, n),
+                "after restarts": lambda n: self.restarts(program, n),
+            }
+            for step, count, _ in later_steps(self.args):
+                actions[step](count)
+                self.settle(program, step, results["app"])
         finally:
             program.stop()
 
@@ -366,6 +363,18 @@ class Day:
         finally:
             program.stop()
         return results, size
+
+
+def later_steps(args):
+    """The readings after the loads, each with how many of its kind come before it; a kind asked for
+    none of gets no reading."""
+    steps = [("after prompts", args.prompts, "prompts"), ("after alerts", args.alerts, "alerts"),
+             ("after downloads", args.downloads, "downloads"), ("after finds", args.finds, "finds"),
+             # The engine opens some files on the first restart only (its shader caches on disk): a
+             # reading after it tells those from what each restart would keep.
+             ("after 1 restart", min(args.restarts, 1), "renderer restart, the first"),
+             ("after restarts", max(args.restarts - 1, 0), "renderer restarts more")]
+    return [step for step in steps if step[1]]
 
 
 ROWS = [
@@ -401,12 +410,7 @@ def report(results, size, args):
     print(f"Over {args.loads} loads the tree's PSS grew {app_growth:+.1f} MiB (app) and {floor_growth:+.1f} MiB "
           f"(floor): {app_growth - floor_growth:+.1f} MiB of the application's own.")
     previous = "after loads"
-    steps = [("after prompts", args.prompts, "prompts"), ("after alerts", args.alerts, "alerts"),
-             ("after downloads", args.downloads, "downloads"), ("after finds", args.finds, "finds")]
-    if args.restarts:
-        steps += [("after 1 restart", 1, "renderer restart, the first"),
-                  ("after restarts", args.restarts - 1, "renderer restarts more")]
-    for step, count, what in steps:
+    for step, count, what in later_steps(args):
         print(f"Over {count} {what}: " + change(app[previous], app[step]) + ".")
         previous = step
     print(f"From after the loads to the end: {change(app['after loads'], app[previous])}; "
