@@ -3,7 +3,8 @@
 # Checks that <value> is a host with an optional port and nothing more of an address:
 #   example.com   example.com:8443   192.0.2.10   [2001:db8::1]:8443   (IPv6 in brackets)
 # The port must be from 1 to 65535. The host's own grammar is left to the application, which parses
-# the start address strictly when it starts and reports an address that is not a web address.
+# the start address strictly when it starts and reports an address that is not a web address; only
+# what that parsing lets through and the browser engine would not load is checked here.
 # On success sets SERVICE_START_URL in the caller's scope; otherwise stops configuration with a
 # message naming the problem.
 
@@ -57,6 +58,18 @@ function(validate_service_host value)
         set(rest "${CMAKE_MATCH_2}")
         if(host STREQUAL "")
             _service_host_fail("${value}" "the host before the port is empty")
+        endif()
+        # The browser engine takes a host ending in a number for an IPv4 address and loads nothing
+        # when it is not a valid one; the application's parsing takes such a host for a name.
+        string(REGEX REPLACE "\\.$" "" name "${host}")
+        string(REGEX MATCH "[^.]*$" last_label "${name}")
+        set(octet "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])")
+        if(last_label MATCHES "^([0-9]+|0[xX][0-9A-Fa-f]*)$"
+                AND NOT name MATCHES "^${octet}\\.${octet}\\.${octet}\\.${octet}$")
+            if(name MATCHES "^[0-9.]+$")
+                _service_host_fail("${value}" "\"${host}\" is not a valid IPv4 address (it needs four numbers from 0 to 255 separated by dots, without leading zeros)")
+            endif()
+            _service_host_fail("${value}" "invalid host name label \"${last_label}\": the last label cannot be all digits or a hex number, which browsers read as an IPv4 address")
         endif()
     endif()
 
