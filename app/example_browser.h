@@ -32,6 +32,8 @@ public:
     // attached by its first show.
     void attach();
 
+    platform::BrowserViewHandle &handle() const { return *m_handle; }
+
     // The placeholder, or the view stack once the handle is initialised.
     QWidget *compositeView();
 

@@ -1,7 +1,9 @@
 #include "my_app.h"
 
 #include "example_browser.h"
+#include "freed_memory_release.h"
 #include "navigator_key.h"
+#include "toolkit/memory_release.h"
 #include "window_memory.h"
 #include "window_title.h"
 
@@ -11,6 +13,7 @@ MyApp::MyApp(PlatformServices services)
 platform::ApplicationFrame *MyApp::build() const {
     auto *browser = new ExampleBrowser(m_services);
     auto *frame = new platform::ApplicationFrame(new platform::Navigator(navigatorKey(), browser));
+    new FreedMemoryRelease(*frame, browser->handle(), platform::releaseFreedMemory);
     m_services.windowService->setWindow(frame);
     m_services.windowService->setTitle(defaultWindowTitle());
     rememberWindowPlacement(m_services.settings, m_services.windowService);

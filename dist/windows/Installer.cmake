@@ -19,5 +19,3 @@ set(CPACK_NSIS_MUI_UNIICON ${SERVICE_WINDOW_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\service-window.exe")
 # No "run now" on the finish page: the installer runs elevated, and so would the browser it starts.
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# The project has no licence file: without this the installer shows CMake's placeholder licence.
-set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)

@@ -1,7 +1,6 @@
 #include "browser/browser_view.h"
 
 #include "browser/browser_view_handle.h"
-#include "toolkit/memory_release.h"
 
 #include <QVBoxLayout>
 
@@ -24,11 +23,6 @@ void BrowserView::showEvent(QShowEvent *event) {
         m_callbackInstalled = true;
         m_handle->setPermissionCallback(m_onPermissionRequested);
     }
-}
-
-void BrowserView::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    releaseFreedMemorySoon();
 }
 
 } // namespace platform

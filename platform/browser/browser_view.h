@@ -20,9 +20,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The engine's buffers follow the view's size, which the find and download bars change, as the
-    // user's resizing does: what the old size cost is free once the new one is drawn.
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<BrowserViewHandle> m_handle;

@@ -7,8 +7,4 @@ namespace platform {
 // Per platform: memory_release_glibc.cpp, memory_release_other.cpp.
 void releaseFreedMemory();
 
-// Releases it once the application has gone a moment without another call: a burst of dialogs,
-// resizes or page loads ends in one release, after its last drawing is done.
-void releaseFreedMemorySoon();
-
 } // namespace platform

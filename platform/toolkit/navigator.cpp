@@ -1,7 +1,5 @@
 #include "toolkit/navigator.h"
 
-#include "toolkit/memory_release.h"
-
 namespace platform {
 
 Route::~Route() {
@@ -71,8 +69,6 @@ void Navigator::pop(std::optional<QVariant> result) {
     route->hide();
     route->finish(std::move(result));
     route->deleteLater();
-    // Once the window has drawn itself without the route, what drawing it cost is free.
-    releaseFreedMemorySoon();
     Q_EMIT routesChanged();
 }
 
@@ -87,7 +83,6 @@ void Navigator::remove(Route *route) {
     route->hide();
     route->finish(std::nullopt);
     route->deleteLater();
-    releaseFreedMemorySoon();
     Q_EMIT routesChanged();
 }
 

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void loadingBarShowsOverThePage();
     void settingsAfterReleaseDoNothing();
     void invalidPopupPolicyIsAnError();
+    void addressThatIsNotAWebAddressIsAnError_data();
+    void addressThatIsNotAWebAddressIsAnError();
 
 private:
     LocalService m_service;
@@ -198,6 +200,31 @@ void TestQtBrowserViewHandle::invalidPopupPolicyIsAnError() {
     platform::QtBrowserViewHandle handle;
     runTask(handle.start());
     QVERIFY_THROWS_EXCEPTION(platform::PlatformError, runTask(handle.setPopupWindowPolicy(3)));
+}
+
+// Start addresses the build's SERVICE_HOST check lets through: their host is no host at all.
+void TestQtBrowserViewHandle::addressThatIsNotAWebAddressIsAnError_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("IPv6 with two ::") << u"https://[1::2::3]/user/login"_s;
+    QTest::newRow("IPv6 with a letter past f") << u"https://[g::1]:8443/user/login"_s;
+    QTest::newRow("IPv6 with a zone") << u"https://[fe80::1%eth0]/user/login"_s;
+    QTest::newRow("empty label") << u"https://a..b/user/login"_s;
+    QTest::newRow("label starting with a hyphen") << u"https://-bad.example/user/login"_s;
+}
+
+void TestQtBrowserViewHandle::addressThatIsNotAWebAddressIsAnError() {
+    QFETCH(QString, address);
+    platform::QtBrowserViewHandle handle;
+    runTask(handle.start());
+    try {
+        runTask(handle.loadUrl(address));
+        QFAIL("the address was loaded");
+    } catch (const platform::PlatformError &error) {
+        QCOMPARE(error.code(), u"invalid-address"_s);
+        QVERIFY(error.message().has_value());
+        QVERIFY(error.message()->contains(address));
+    }
+    runTask(handle.release());
 }
 
 QTEST_MAIN(TestQtBrowserViewHandle)

@@ -59,6 +59,7 @@ depends_on_package_of "$engine_helper"
 # Exactly these files, so nothing else (the local service, tests, benchmarks) slips in.
 expected="./usr/bin/service-window
 ./usr/share/applications/service-window.desktop
+./usr/share/doc/service-window/copyright
 ./usr/share/icons/hicolor/scalable/apps/service-window.svg
 ./usr/share/service-window/qtwebengine_dictionaries/en-US.bdic"
 for size in 16 32 48 64 128 256; do
@@ -82,6 +83,52 @@ done
 # The spelling dictionary, where the installed binary points the engine.
 [ "$(head -c 4 "$root/usr/share/service-window/qtwebengine_dictionaries/en-US.bdic")" = BDic ] ||
     fail "the packaged spelling dictionary is not one the engine reads"
+
+# Debian's machine-readable copyright format: paragraphs of "Field: value" lines and indented
+# continuations; every Files paragraph names its copyright and its licence, and the file has the
+# terms of every licence it names.
+copyright=$root/usr/share/doc/service-window/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not start with the Format line of Debian's copyright format"
+problems=$(awk '
+    function endParagraph() {
+        if (files != "" && (!copyright || license == ""))
+            print "the paragraph of Files: " files " lacks Copyright or License"
+        if (files != "" && license != "")
+            named[license] = 1
+        if (license != "" && terms)
+            given[license] = 1
+        files = ""; copyright = 0; license = ""; terms = 0; field = ""
+    }
+    /^$/ { endParagraph(); next }
+    /^[ \t]/ { if (field == "") print "a continuation outside a field: " $0; else if (field == "License") terms = 1; next }
+    /^[A-Za-z-]+:/ {
+        field = substr($0, 1, index($0, ":") - 1)
+        value = substr($0, index($0, ":") + 1)
+        sub(/^[ \t]+/, "", value)
+        if (field == "Files") files = value
+        else if (field == "Copyright") copyright = 1
+        else if (field == "License") license = value
+        next
+    }
+    { print "neither a field nor a continuation: " $0 }
+    END {
+        endParagraph()
+        for (name in named)
+            if (!(name in given))
+                print "no terms for the licence " name
+    }
+' "$copyright")
+[ -z "$problems" ] || fail "the copyright file is not in Debian's copyright format: $problems"
+# Our files are under LICENSE, by its copyright holders, with its terms word for word.
+license=$(dirname "$0")/../../LICENSE
+holders=$(sed -n 's/^Copyright (c) //p' "$license")
+grep -A 2 -x 'Files: \*' "$copyright" | grep -qx "Copyright: $holders" &&
+    grep -A 2 -x 'Files: \*' "$copyright" | grep -qx 'License: Expat' ||
+    fail "the copyright file does not put every file under the Expat licence of $holders"
+diff <(sed -n '/^Permission /,$p' "$license") \
+    <(awk '/^License: Expat$/ { on = 1; next } on && /^ / { line = substr($0, 2); print (line == "." ? "" : line); next } { on = 0 }' "$copyright") ||
+    fail "the Expat terms in the copyright file differ from LICENSE's (< LICENSE, > copyright file)"
 desktop=$root/usr/share/applications/service-window.desktop
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"

@@ -13,7 +13,6 @@
 #include "browser/qt/script_dialog_page.h"
 #include "browser/qt/spell_checking.h"
 #include "errors/platform_error.h"
-#include "toolkit/memory_release.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -289,8 +288,6 @@ void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
     Q_EMIT loadingStateChanged(started ? LoadingState::Loading : LoadingState::NavigationCompleted);
     if (started)
         return;
-    // The document before, and the renderer's, are gone once the new one is drawn.
-    releaseFreedMemorySoon();
     const LoadResult result = loadResultOf(info);
     if (result.outcome == LoadResult::Outcome::Unreachable)
         m_reachability.watch();
