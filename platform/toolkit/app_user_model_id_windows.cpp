@@ -6,9 +6,10 @@
 namespace platform {
 
 void setAppUserModelId() {
+    // The installer puts the same ID on the Start menu shortcut (one constant: CMakeLists.txt).
     // A failure leaves the ID the shell derives from the executable's path: the taskbar and the
     // notifications still work, so there is nothing to tell the user.
-    SetCurrentProcessExplicitAppUserModelID(L"ServiceWindow.ServiceWindow");
+    SetCurrentProcessExplicitAppUserModelID(L"" SERVICE_WINDOW_APP_USER_MODEL_ID);
 }
 
 } // namespace platform
