@@ -157,13 +157,27 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
     }
 
     if (dialog.actionsArmDelay.count() > 0 && !m_buttons.isEmpty()) {
-        for (QPushButton *button : std::as_const(m_buttons))
+        m_armed = false;
+        m_armDelay = dialog.actionsArmDelay;
+        m_shown.start();
+        for (QPushButton *button : std::as_const(m_buttons)) {
             button->setEnabled(false);
-        QTimer::singleShot(dialog.actionsArmDelay, this, &DialogCard::arm);
+            button->installEventFilter(this);
+        }
+        QTimer::singleShot(m_armDelay, this, &DialogCard::arm);
     }
 }
 
+bool DialogCard::eventFilter(QObject *watched, QEvent *event) {
+    // A press once the delay has passed counts, even when the event loop was too busy to arm in time.
+    if (event->type() == QEvent::MouseButtonPress && !m_armed && m_shown.hasExpired(m_armDelay.count()))
+        arm();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DialogCard::arm() {
+    if (std::exchange(m_armed, true))
+        return;
     for (QPushButton *button : std::as_const(m_buttons))
         button->setEnabled(true);
     // A disabled action could not hold the focus: the card kept it meanwhile.

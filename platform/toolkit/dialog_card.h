@@ -2,7 +2,9 @@
 
 #include "toolkit/dialog.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
+#include <chrono>
 
 class QLabel;
 class QPainter;
@@ -43,6 +45,7 @@ Q_SIGNALS:
     void armed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -57,6 +60,9 @@ private:
     // Everything Tab goes round, in order.
     QList<QWidget *> m_focusChain;
     int m_mainAction = -1;
+    QElapsedTimer m_shown;
+    std::chrono::milliseconds m_armDelay{0};
+    bool m_armed = true;
 };
 
 } // namespace platform

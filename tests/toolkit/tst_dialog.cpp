@@ -133,6 +133,7 @@ private Q_SLOTS:
     void keysPressTheFocusedButton();
     void actionsArmAfterTheirDelay_data();
     void actionsArmAfterTheirDelay();
+    void aPressAfterTheDelayCountsWhileTheLoopIsBusy();
     void navigatorDestroyedWhileOpen_data();
     void navigatorDestroyedWhileOpen();
     void withoutNavigatorIsAFault();
@@ -551,6 +552,20 @@ void TestDialog::actionsArmAfterTheirDelay() {
     s.field->setFocus();
     QCOMPARE(QApplication::focusWidget(), withField ? holder : ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(answer->done);
+    QCOMPARE(*answer->value, QVariant(42));
+}
+
+void TestDialog::aPressAfterTheDelayCountsWhileTheLoopIsBusy() {
+    Screen s;
+    auto answer = watch(platform::showDialog(s.navigator(), [](QWidget *context) {
+        AlertDialog dialog = answering()(context);
+        dialog.actionsArmDelay = 50ms;
+        return dialog;
+    }));
+    // The delay passes with the event loop held up, so nothing has armed the actions yet.
+    QTest::qSleep(100);
+    QTest::mouseClick(buttonIn(s.topCard(), u"OK"_s), Qt::LeftButton);
     QTRY_VERIFY(answer->done);
     QCOMPARE(*answer->value, QVariant(42));
 }
