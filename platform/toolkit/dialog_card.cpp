@@ -152,8 +152,12 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
     if (dialog.mainAction >= 0 && dialog.mainAction < dialog.actions.size()) {
         m_mainAction = dialog.mainAction;
         // Enter in a field clicks the main action, which takes no click before it is armed.
-        for (QLineEdit *field : std::as_const(m_fields))
-            connect(field, &QLineEdit::returnPressed, m_buttons.at(m_mainAction), &QPushButton::click);
+        for (QLineEdit *field : std::as_const(m_fields)) {
+            connect(field, &QLineEdit::returnPressed, this, [this] {
+                armIfDue();
+                m_buttons.at(m_mainAction)->click();
+            });
+        }
     }
 
     if (dialog.actionsArmDelay.count() > 0 && !m_buttons.isEmpty()) {
@@ -169,10 +173,15 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
 }
 
 bool DialogCard::eventFilter(QObject *watched, QEvent *event) {
-    // A press once the delay has passed counts, even when the event loop was too busy to arm in time.
-    if (event->type() == QEvent::MouseButtonPress && !m_armed && m_shown.hasExpired(m_armDelay.count()))
-        arm();
+    if (event->type() == QEvent::MouseButtonPress)
+        armIfDue();
     return QWidget::eventFilter(watched, event);
+}
+
+void DialogCard::armIfDue() {
+    // A press once the delay has passed counts, even when the event loop was too busy to arm in time.
+    if (!m_armed && m_shown.elapsed() >= m_armDelay.count())
+        arm();
 }
 
 void DialogCard::arm() {

@@ -52,6 +52,7 @@ protected:
 
 private:
     void arm();
+    void armIfDue();
 
     QList<QLabel *> m_lines;
     QList<QPushButton *> m_buttons;

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void keysPressTheFocusedButton();
     void actionsArmAfterTheirDelay_data();
     void actionsArmAfterTheirDelay();
+    void aPressAfterTheDelayCountsWhileTheLoopIsBusy_data();
     void aPressAfterTheDelayCountsWhileTheLoopIsBusy();
     void navigatorDestroyedWhileOpen_data();
     void navigatorDestroyedWhileOpen();
@@ -556,16 +557,28 @@ void TestDialog::actionsArmAfterTheirDelay() {
     QCOMPARE(*answer->value, QVariant(42));
 }
 
+void TestDialog::aPressAfterTheDelayCountsWhileTheLoopIsBusy_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("a click") << false;
+    QTest::newRow("Enter in a field") << true;
+}
+
 void TestDialog::aPressAfterTheDelayCountsWhileTheLoopIsBusy() {
+    QFETCH(bool, byEnter);
     Screen s;
     auto answer = watch(platform::showDialog(s.navigator(), [](QWidget *context) {
         AlertDialog dialog = answering()(context);
+        dialog.mainAction = 1;
         dialog.actionsArmDelay = 50ms;
+        dialog.fields = {{u"Name"_s}};
         return dialog;
     }));
     // The delay passes with the event loop held up, so nothing has armed the actions yet.
     QTest::qSleep(100);
-    QTest::mouseClick(buttonIn(s.topCard(), u"OK"_s), Qt::LeftButton);
+    if (byEnter)
+        QTest::keyClick(s.topCard()->findChild<QLineEdit *>(), Qt::Key_Return);
+    else
+        QTest::mouseClick(buttonIn(s.topCard(), u"OK"_s), Qt::LeftButton);
     QTRY_VERIFY(answer->done);
     QCOMPARE(*answer->value, QVariant(42));
 }
