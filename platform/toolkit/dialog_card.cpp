@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +53,6 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
     static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleCard), true);
     Q_UNUSED(accessibilityInstalled);
 
-    m_shown.start();
     setObjectName(u"dialogCard"_s);
     setAccessibleName(dialog.title);
     setAccessibleDescription(dialog.content.join(u'\n'));
@@ -138,8 +138,10 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
         for (const DialogAction &action : dialog.actions) {
             auto *button = new TextButton(action.label, this);
             button->setObjectName(u"dialogAction"_s);
-            connect(button, &QPushButton::clicked, button,
-                    [this, action, armDelay = dialog.actionsArmDelay] { press(action, armDelay); });
+            connect(button, &QPushButton::clicked, button, [onPressed = action.onPressed] {
+                if (onPressed)
+                    onPressed();
+            });
             row->addWidget(button);
             m_buttons.append(button);
             m_focusChain.append(button);
@@ -149,28 +151,59 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
 
     if (dialog.mainAction >= 0 && dialog.mainAction < dialog.actions.size()) {
         m_mainAction = dialog.mainAction;
+        // Enter in a field clicks the main action, which takes no click before it is armed.
         for (QLineEdit *field : std::as_const(m_fields)) {
-            connect(field, &QLineEdit::returnPressed, this,
-                    [this, action = dialog.actions.at(m_mainAction), armDelay = dialog.actionsArmDelay] {
-                        press(action, armDelay);
-                    });
+            connect(field, &QLineEdit::returnPressed, this, [this] {
+                armIfDue();
+                m_buttons.at(m_mainAction)->click();
+            });
         }
+    }
+
+    if (dialog.actionsArmDelay.count() > 0 && !m_buttons.isEmpty()) {
+        m_armed = false;
+        m_armDelay = dialog.actionsArmDelay;
+        m_shown.start();
+        for (QPushButton *button : std::as_const(m_buttons)) {
+            button->setEnabled(false);
+            button->installEventFilter(this);
+        }
+        QTimer::singleShot(m_armDelay, this, &DialogCard::arm);
     }
 }
 
-void DialogCard::press(const DialogAction &action, std::chrono::milliseconds armDelay) const {
-    if (action.onPressed && m_shown.elapsed() >= armDelay.count())
-        action.onPressed();
+bool DialogCard::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        armIfDue();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogCard::armIfDue() {
+    // A press once the delay has passed counts, even when the event loop was too busy to arm in time.
+    if (!m_armed && m_shown.elapsed() >= m_armDelay.count())
+        arm();
+}
+
+void DialogCard::arm() {
+    if (std::exchange(m_armed, true))
+        return;
+    for (QPushButton *button : std::as_const(m_buttons))
+        button->setEnabled(true);
+    // A disabled action could not hold the focus: the card kept it meanwhile.
+    if (window()->focusWidget() == this)
+        firstFocus()->setFocus(Qt::OtherFocusReason);
+    Q_EMIT armed();
 }
 
 QWidget *DialogCard::firstFocus() {
     if (!m_fields.isEmpty())
         return m_fields.constFirst();
+    QWidget *action = this;
     if (m_mainAction >= 0)
-        return m_buttons.at(m_mainAction);
-    if (!m_buttons.isEmpty())
-        return m_buttons.constFirst();
-    return this;
+        action = m_buttons.at(m_mainAction);
+    else if (!m_buttons.isEmpty())
+        action = m_buttons.constFirst();
+    return action->isEnabled() ? action : this;
 }
 
 void DialogCard::setContent(const QStringList &content) {
@@ -228,19 +261,17 @@ void DialogCard::mousePressEvent(QMouseEvent *event) {
 }
 
 bool DialogCard::focusNextPrevChild(bool next) {
-    // Tab and Backtab go round the fields, choices and actions and never leave the dialog.
-    if (m_focusChain.isEmpty()) {
-        setFocus(Qt::OtherFocusReason);
-        return true;
-    }
+    // Tab and Backtab go round the fields, choices and armed actions and never leave the dialog.
     const auto count = m_focusChain.size();
-    const auto current = m_focusChain.indexOf(focusWidget());
-    qsizetype target = 0;
-    if (current < 0)
-        target = next ? 0 : count - 1;
-    else
-        target = (current + (next ? 1 : count - 1)) % count;
-    m_focusChain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    auto index = m_focusChain.indexOf(focusWidget());
+    for (qsizetype step = 0; step < count; ++step) {
+        index = index < 0 ? (next ? 0 : count - 1) : (index + (next ? 1 : count - 1)) % count;
+        if (m_focusChain.at(index)->isEnabled()) {
+            m_focusChain.at(index)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
     return true;
 }
 

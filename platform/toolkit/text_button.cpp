@@ -14,7 +14,8 @@ TextButton::TextButton(const QString &label, QWidget *parent)
     setDefault(false);
     // Repaints on hover, for the tint.
     setAttribute(Qt::WA_Hover);
-    // In the accent colour, so it reads as a button without a frame; darkened for contrast.
+    // In the accent colour, so it reads as a button without a frame; darkened for contrast. The same in
+    // every colour group: an action waiting to be armed looks as it will once it takes presses.
     QPalette colors = palette();
     colors.setColor(QPalette::ButtonText, colors.color(QPalette::Highlight).darker(130));
     setPalette(colors);

@@ -6,6 +6,7 @@
 #include "fake_window_service.h"
 #include "loading_state_listener.h"
 #include "navigator_key.h"
+#include "toolkit/after_frame.h"
 #include "toolkit/application_frame.h"
 #include "toolkit/navigator.h"
 
@@ -27,6 +28,23 @@ inline QStringList cardTexts(const QWidget *card) {
     for (auto *button : card->findChildren<QPushButton *>())
         texts << u"["_s + button->text() + u"]"_s;
     return texts;
+}
+
+// Runs the event loop until the events queued by now have been handled, among them any call queued for
+// later: for checks that something did not happen.
+inline bool passQueuedEvents() {
+    const auto handled = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [handled] { *handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([handled] { return *handled; });
+}
+
+// Runs the event loop until window has drawn a frame and what was to run after it has run.
+inline bool passNextFrame(QWidget *window) {
+    const auto drawn = std::make_shared<bool>(false);
+    platform::addPostFrameCallback([drawn] { *drawn = true; });
+    window->update();
+    return QTest::qWaitFor([drawn] { return *drawn; });
 }
 
 // One screen on fakes, the home page of its own application frame.

@@ -50,7 +50,7 @@ void TestExampleBrowser::showsPlaceholderWhileStarting() {
     QCOMPARE(s.placeholder()->text(), u"Not Initialized"_s);
     QCOMPARE(s.placeholder()->font().pixelSize(), 24);
     QCOMPARE(s.placeholder()->font().weight(), QFont::Black);
-    QTest::qWait(50);
+    QVERIFY(passQueuedEvents());
     QVERIFY(s.showsPlaceholder());
     s.handle->finishStart();
     QTRY_VERIFY(!s.showsPlaceholder());
@@ -82,7 +82,7 @@ void TestExampleBrowser::failedStepEndsStartUp() {
     QFETCH(int, subscriptions);
     CollectedErrors errors;
     Screen s([step](FakeBrowserViewHandle &h) { h.failingStep = step; });
-    QTest::qWait(50);
+    QVERIFY(passQueuedEvents());
     QCOMPARE(s.log, calls);
     // The placeholder stays even when the handle did start.
     QVERIFY(s.showsPlaceholder());
@@ -111,7 +111,8 @@ void TestExampleBrowser::otherErrorsReachTheReporter() {
     QTRY_COMPARE(errors.messages, QStringList{u"not a platform error"_s});
     QVERIFY(!s.log.contains(u"load "_s + startUrl));
     QVERIFY(s.showsPlaceholder());
-    QTest::qWait(100);
+    // A failure dialog would be up once the next frame is drawn.
+    QVERIFY(passNextFrame(s.window.get()));
     QVERIFY(!s.dialog());
 }
 
@@ -153,7 +154,7 @@ void TestExampleBrowser::failureDialogWaitsForAFrame() {
     // Nothing is drawn while the window is hidden, so the dialog waits.
     s.window->hide();
     s.handle->finishStart();
-    QTest::qWait(200);
+    QVERIFY(passQueuedEvents());
     QVERIFY(!s.dialog());
     s.window->show();
     QTRY_VERIFY(s.dialog());
@@ -167,8 +168,7 @@ void TestExampleBrowser::noFailureDialogAfterRemoval() {
     QTRY_VERIFY(s.showsPlaceholder());
     s.handle->finishStart();
     s.remove();
-    s.window->update();
-    QTest::qWait(200);
+    QVERIFY(passNextFrame(s.window.get()));
     QVERIFY(!s.dialog());
 }
 

@@ -361,7 +361,7 @@ void TestPageArea::printingGoesThroughTheDialog() {
     QCOMPARE(s.handle->tools, QStringList{u"print"_s});
     QVERIFY(s.handle->printer);
     Q_EMIT s.handle->printFinished(true);
-    QTest::qWait(50);
+    QVERIFY(passQueuedEvents());
     QVERIFY(!s.dialog());
 
     // The page asks again once done; closing the dialog prints nothing.

@@ -3,8 +3,10 @@
 #include "screen_fixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using platform::ScriptDialogAnswer;
@@ -37,30 +39,22 @@ struct PageScreen : Screen {
 
     const platform::PageDialogCallbacks &callbacks() const { return handle->pageDialogCallbacks; }
 
-    // Presses the action until the dialog takes the press (its buttons take none at first) and
-    // has closed.
+    // Presses the action once it is armed: the dialog's buttons take no press at first.
     void answer(const QString &action) const {
-        QWidget *card = dialog();
-        QVERIFY(card);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (dialog() == card)
-                    press(action);
-                return dialog() != card;
-            },
-            3000));
+        QPushButton *button = nullptr;
+        for (auto *candidate : dialog()->findChildren<QPushButton *>()) {
+            if (candidate->text() == action)
+                button = candidate;
+        }
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
     }
-    // The same with a key to the focused widget.
+    // The key to the focused widget once the dialog's actions are armed.
     void answerWithKey(Qt::Key key) const {
-        QWidget *card = dialog();
-        QVERIFY(card);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (dialog() == card)
-                    QTest::keyClick(QApplication::focusWidget(), key);
-                return dialog() != card;
-            },
-            3000));
+        QTRY_VERIFY(std::ranges::all_of(dialog()->findChildren<QPushButton *>(),
+                                        [](const QPushButton *button) { return button->isEnabled(); }));
+        QTest::keyClick(QApplication::focusWidget(), key);
     }
     QList<QLineEdit *> fields() const { return dialog()->findChildren<QLineEdit *>(); }
     QList<QRadioButton *> choices() const { return dialog()->findChildren<QRadioButton *>(); }
@@ -351,7 +345,8 @@ void TestPageDialogs::closingTheWindowAsksThePage() {
         QVERIFY(s.window->close());
         QCOMPARE(s.log.count(u"request close"_s), 1);
     } else {
-        QTest::qWait(50);
+        // A close it allowed would come from the event loop.
+        QVERIFY(passQueuedEvents());
         QVERIFY(s.window->isVisible());
         QCOMPARE(s.log.count(u"request close"_s), 1);
         // It asks again the next time.

@@ -24,12 +24,23 @@ struct Request {
     }
 };
 
-// A screen whose view is shown, so the callback is installed.
+// A screen whose view is shown, so the callback is installed, in the active window so its keys work.
 struct RunningScreen : Screen {
-    RunningScreen() { QTRY_VERIFY(handle && handle->permissionCallback); }
+    RunningScreen() {
+        QTRY_VERIFY(handle && handle->permissionCallback);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
 
+    QPushButton *button(const QString &action) const {
+        for (auto *button : dialog()->findChildren<QPushButton *>()) {
+            if (button->text() == action)
+                return button;
+        }
+        return nullptr;
+    }
     void pressWhenArmed(const QString &action) {
-        QTest::qWait(600);
+        QTRY_VERIFY(button(action)->isEnabled());
         press(action);
     }
 };
@@ -121,11 +132,14 @@ void TestPermissionPrompt::stackedPromptsAnswerTheirOwnRequests() {
 void TestPermissionPrompt::buttonsTakeNoPressAtFirst() {
     RunningScreen s;
     Request request(*s.handle, PermissionKind::GeoLocation);
-    QTRY_VERIFY(s.dialog());
+    // The prompt is up at once, and nothing here runs the event loop until its buttons are to arm.
+    QVERIFY(s.dialog());
+    QVERIFY(!s.button(u"Allow"_s)->isEnabled());
+    QVERIFY(!s.button(u"Deny"_s)->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), s.dialog());
     // A double click meant for the page lands on the fresh prompt.
     s.press(u"Allow"_s);
     s.press(u"Allow"_s);
-    QTest::qWait(50);
     QVERIFY(!request.decision->has_value());
     QVERIFY(s.dialog());
     s.pressWhenArmed(u"Allow"_s);
@@ -137,7 +151,8 @@ void TestPermissionPrompt::enterPressesDenyNotAllow() {
     RunningScreen s;
     Request request(*s.handle, PermissionKind::Camera);
     QTRY_VERIFY(s.dialog());
-    QTest::qWait(600);
+    // Once armed, the focus moves from the card to "Deny".
+    QTRY_COMPARE(QApplication::focusWidget(), s.button(u"Deny"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(request.decision->has_value());
     QCOMPARE(**request.decision, PermissionDecision::Deny);

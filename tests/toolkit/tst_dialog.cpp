@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using platform::AlertDialog;
 using platform::DialogAction;
 using platform::Navigator;
@@ -130,6 +131,10 @@ private Q_SLOTS:
     void focusReturnsWhenPopped();
     void keysPressTheFocusedButton_data();
     void keysPressTheFocusedButton();
+    void actionsArmAfterTheirDelay_data();
+    void actionsArmAfterTheirDelay();
+    void aPressAfterTheDelayCountsWhileTheLoopIsBusy_data();
+    void aPressAfterTheDelayCountsWhileTheLoopIsBusy();
     void navigatorDestroyedWhileOpen_data();
     void navigatorDestroyedWhileOpen();
     void withoutNavigatorIsAFault();
@@ -499,6 +504,83 @@ void TestDialog::keysPressTheFocusedButton() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTRY_VERIFY(answer->done);
     QCOMPARE(*answer->value, QVariant(u"two"_s));
+}
+
+void TestDialog::actionsArmAfterTheirDelay_data() {
+    QTest::addColumn<bool>("withField");
+    QTest::newRow("without a field: the card holds the focus") << false;
+    QTest::newRow("with a field: the field holds it") << true;
+}
+
+void TestDialog::actionsArmAfterTheirDelay() {
+    QFETCH(bool, withField);
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+    s.field->setFocus();
+    auto answer = watch(platform::showDialog(s.navigator(), [withField](QWidget *context) {
+        AlertDialog dialog = answering()(context);
+        dialog.mainAction = 1;
+        dialog.actionsArmDelay = 300ms;
+        if (withField)
+            dialog.fields = {{u"Name"_s}};
+        return dialog;
+    }));
+    // Nothing below runs the event loop until the actions are to arm.
+    QWidget *card = s.topCard();
+    QPushButton *ok = buttonIn(card, u"OK"_s);
+    QPushButton *two = buttonIn(card, u"Two"_s);
+    QWidget *holder = withField ? static_cast<QWidget *>(card->findChild<QLineEdit *>()) : card;
+    // Unavailable to a screen reader too, yet drawn as they will be once armed.
+    const QList<QPushButton *> buttons = card->findChildren<QPushButton *>();
+    for (const QPushButton *button : buttons)
+        QVERIFY(!button->isEnabled());
+    const QImage looks = two->grab().toImage();
+    QCOMPARE(QApplication::focusWidget(), holder);
+
+    // A click or a key meant for what was there before answers nothing; Tab stays where it is.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::keyClick(holder, Qt::Key_Return);
+    QTest::keyClick(holder, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), holder);
+    QVERIFY(!answer->done);
+
+    // Armed: the main action takes the focus from the card (a field keeps it), and Enter presses it.
+    QTRY_VERIFY(ok->isEnabled());
+    QVERIFY(two->isEnabled());
+    QCOMPARE(two->grab().toImage(), looks);
+    QCOMPARE(QApplication::focusWidget(), withField ? holder : ok);
+    // Focus sent below comes back there too.
+    s.field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), withField ? holder : ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(answer->done);
+    QCOMPARE(*answer->value, QVariant(42));
+}
+
+void TestDialog::aPressAfterTheDelayCountsWhileTheLoopIsBusy_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("a click") << false;
+    QTest::newRow("Enter in a field") << true;
+}
+
+void TestDialog::aPressAfterTheDelayCountsWhileTheLoopIsBusy() {
+    QFETCH(bool, byEnter);
+    Screen s;
+    auto answer = watch(platform::showDialog(s.navigator(), [](QWidget *context) {
+        AlertDialog dialog = answering()(context);
+        dialog.mainAction = 1;
+        dialog.actionsArmDelay = 50ms;
+        dialog.fields = {{u"Name"_s}};
+        return dialog;
+    }));
+    // The delay passes with the event loop held up, so nothing has armed the actions yet.
+    QTest::qSleep(100);
+    if (byEnter)
+        QTest::keyClick(s.topCard()->findChild<QLineEdit *>(), Qt::Key_Return);
+    else
+        QTest::mouseClick(buttonIn(s.topCard(), u"OK"_s), Qt::LeftButton);
+    QTRY_VERIFY(answer->done);
+    QCOMPARE(*answer->value, QVariant(42));
 }
 
 void TestDialog::navigatorDestroyedWhileOpen_data() {

@@ -1,6 +1,7 @@
 #include "toolkit/application_frame.h"
 #include "toolkit/navigator.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -64,7 +65,11 @@ void TestFirstFrameDeferral::showsFromTheEventLoopOnceTheLastIsReleased() {
     Run run(true);
     QVERIFY(!run.frame->isVisible());
     before.release();
-    QTest::qWait(20);
+    // A show it queued would have run by the time a call queued after it has.
+    const auto queuedAfter = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [queuedAfter] { *queuedAfter = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(*queuedAfter);
     QVERIFY(!run.frame->isVisible());
     run.root.heldByRoot->release();
     // Released from inside other work, which goes on before the window shows.

@@ -3,6 +3,25 @@
 
 #include <QTest>
 
+namespace {
+
+// Notes when the event posted to it arrives.
+class EventMarker : public QObject {
+public:
+    static constexpr QEvent::Type type = QEvent::User;
+    bool reached = false;
+
+protected:
+    bool event(QEvent *event) override {
+        if (event->type() != type)
+            return QObject::event(event);
+        reached = true;
+        return true;
+    }
+};
+
+} // namespace
+
 class TestShowWithNextFrame : public QObject {
     Q_OBJECT
 
@@ -22,8 +41,11 @@ void TestShowWithNextFrame::isDrawnByTheWindowsFirstFrameOnly() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(child->paints, 1);
-    // Whatever else is still to come for the window would come by now.
-    QTest::qWait(300);
+    // A repaint still to come for the window is queued by now, and handled before an event queued
+    // after it at the lowest priority.
+    EventMarker marker;
+    QCoreApplication::postEvent(&marker, new QEvent(EventMarker::type), Qt::LowEventPriority);
+    QTRY_VERIFY(marker.reached);
     QCOMPARE(child->paints, 1);
     QCOMPARE(window.paints, 1);
 }
