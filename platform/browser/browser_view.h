@@ -2,7 +2,6 @@
 
 #include "browser/permission.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -25,7 +24,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<BrowserViewHandle> m_handle;
+    BrowserViewHandle &m_handle;
     PermissionCallback m_onPermissionRequested;
     bool m_callbackInstalled = false;
 };
