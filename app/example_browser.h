@@ -35,8 +35,6 @@ public:
     // The placeholder, or the view stack once the handle is initialised.
     QWidget *compositeView();
 
-    const QList<QMetaObject::Connection> &subscriptions() const { return m_subscriptions; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 

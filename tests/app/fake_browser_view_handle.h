@@ -4,7 +4,6 @@
 #include "errors/platform_error.h"
 
 #include <QCoro/QCoroSignal>
-#include <QMetaMethod>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -123,16 +122,6 @@ Q_SIGNALS:
     void startLetGo();
     void startEnded();
     void releaseLetGo();
-
-protected:
-    void connectNotify(const QMetaMethod &signal) override {
-        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
-            m_log << u"subscribe full screen"_s;
-    }
-    void disconnectNotify(const QMetaMethod &signal) override {
-        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
-            m_log << u"cancel full screen"_s;
-    }
 
 private:
     static QString actionName(platform::PageAction action) {
