@@ -29,7 +29,7 @@ BrowserKeys::BrowserKeys(QWidget *owner, Targets targets)
     : QObject(owner)
     , m_owner(owner)
     , m_targets(std::move(targets)) {
-    platform::BrowserViewHandle *handle = m_targets.handle.get();
+    platform::BrowserViewHandle *handle = &m_targets.handle;
 
     add(u"reload"_s, standard(QKeySequence::Refresh) << keys(Qt::Key_F5) << keys(Qt::CTRL | Qt::Key_R),
         [handle] { handle->reload(); });
@@ -92,6 +92,6 @@ void BrowserKeys::toggleFullScreen() {
     const bool leave = m_targets.windowService->isFullScreen();
     // Leaving takes the page out of its own full screen too, if it is in it.
     if (leave)
-        m_targets.handle->trigger(PageAction::ExitFullScreen);
+        m_targets.handle.trigger(PageAction::ExitFullScreen);
     platform::startDetached(m_targets.windowService->setFullScreen(!leave));
 }

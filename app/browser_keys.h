@@ -25,7 +25,7 @@ class BrowserKeys final : public QObject {
 
 public:
     struct Targets {
-        std::shared_ptr<platform::BrowserViewHandle> handle;
+        platform::BrowserViewHandle &handle;
         std::shared_ptr<platform::WindowService> windowService;
         PageZoom *zoom;
         // Made the first time it is wanted.

@@ -8,15 +8,12 @@
 #include <QVBoxLayout>
 
 BrowserPane::BrowserPane(platform::BrowserViewHandle &handle, QWidget *browserView, QWidget *parent)
-    : QWidget(parent)
-    , m_handle(&handle) {
+    : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *fileViewer = new FileViewerBar(this);
     connect(&handle, &platform::BrowserViewHandle::fileViewerShown, fileViewer, &QWidget::setVisible);
-    connect(fileViewer, &FileViewerBar::backPressed, this, [this] {
-        if (m_handle)
-            platform::startDetached(m_handle->goBack());
-    });
+    connect(fileViewer, &FileViewerBar::backPressed, this,
+            [&handle] { platform::startDetached(handle.goBack()); });
     auto *downloads = new DownloadBar(this);
     connect(&handle, &platform::BrowserViewHandle::downloadStarted, downloads, &DownloadBar::add);
     connect(&handle, &platform::BrowserViewHandle::automaticDownloadsRefused, downloads,

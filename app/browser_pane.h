@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -15,7 +14,4 @@ class BrowserPane final : public QWidget {
 
 public:
     BrowserPane(platform::BrowserViewHandle &handle, QWidget *browserView, QWidget *parent = nullptr);
-
-private:
-    QPointer<platform::BrowserViewHandle> m_handle;
 };

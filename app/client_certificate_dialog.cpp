@@ -4,9 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<std::optional<qsizetype>> showClientCertificateDialog(QWidget *context,
-                                                                  platform::ClientCertificateRequest request,
-                                                                  const platform::BrowserViewHandle *page) {
+QCoro::Task<std::optional<qsizetype>>
+showClientCertificateDialog(QWidget *context, platform::ClientCertificateRequest request,
+                            QPointer<platform::BrowserViewHandle> page) {
     auto builder = [request, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{

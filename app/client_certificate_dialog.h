@@ -2,6 +2,8 @@
 
 #include "browser/page_dialogs.h"
 
+#include <QPointer>
+
 class QWidget;
 
 namespace platform {
@@ -13,4 +15,4 @@ class BrowserViewHandle;
 // closes by itself when page goes away.
 QCoro::Task<std::optional<qsizetype>> showClientCertificateDialog(QWidget *context,
                                                                   platform::ClientCertificateRequest request,
-                                                                  const platform::BrowserViewHandle *page);
+                                                                  QPointer<platform::BrowserViewHandle> page);

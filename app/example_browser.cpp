@@ -40,6 +40,12 @@ QLabel *makePlaceholder() {
     return placeholder;
 }
 
+// Holds the handle from the screen's removal until its release has taken effect: a routine that
+// goes on after the removal finds it released, or gone.
+QCoro::Task<> releaseAndDelete(std::unique_ptr<platform::BrowserViewHandle> handle) {
+    co_await handle->release();
+}
+
 } // namespace
 
 ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
@@ -59,7 +65,7 @@ ExampleBrowser::~ExampleBrowser() {
     m_attached = false;
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
         disconnect(subscription);
-    platform::startDetached(m_handle->release());
+    platform::startDetached(releaseAndDelete(std::move(m_handle)));
 }
 
 void ExampleBrowser::attach() {
@@ -83,23 +89,29 @@ void ExampleBrowser::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> ExampleBrowser::initPlatformState() {
-    // The screen may be removed while this waits: from here on it is reached only through `self`,
-    // and everything else the routine uses it holds itself.
+    // The screen may be removed while this waits, and its handle deleted once released: from here
+    // on both are reached only through QPointers, and the window service the routine holds itself.
     const QPointer<ExampleBrowser> self(this);
-    const std::shared_ptr<platform::BrowserViewHandle> handle = m_handle;
+    const QPointer<platform::BrowserViewHandle> handle(m_handle.get());
     const std::shared_ptr<platform::WindowService> windowService = m_windowService;
     try {
         co_await handle->start();
+        if (!handle)
+            co_return;
         if (self) {
-            presentPageDialogs(handle, self);
-            self->m_subscriptions.append(
-                connect(handle.get(), &platform::BrowserViewHandle::fullScreenChanged, self.data(),
-                        [windowService](bool fullScreen) {
-                            platform::startDetached(windowService->setFullScreen(fullScreen));
-                        }));
+            presentPageDialogs(*handle, self);
+            self->m_subscriptions.append(connect(handle, &platform::BrowserViewHandle::fullScreenChanged,
+                                                 self.data(), [windowService](bool fullScreen) {
+                                                     platform::startDetached(
+                                                         windowService->setFullScreen(fullScreen));
+                                                 }));
         }
         co_await handle->setBackgroundColor(browserBackgroundColor);
+        if (!handle)
+            co_return;
         co_await handle->setPopupWindowPolicy(popupWindowPolicy);
+        if (!handle)
+            co_return;
         co_await handle->loadUrl(startAddress());
         if (!self || !self->m_attached)
             co_return;
@@ -159,7 +171,7 @@ QWidget *ExampleBrowser::compositeView() {
         // The cards, the loading bar and the find bar go with the page; the download and Back bars
         // beside it stay at hand.
         m_viewStack = new BrowserPane(*m_handle,
-                                      new PageArea(m_handle, m_windowService, m_settings,
+                                      new PageArea(*m_handle, m_windowService, m_settings,
                                                    {browserView, new RecoveryCards(*m_recovery)}),
                                       this);
     }

@@ -37,8 +37,6 @@ public:
     // The placeholder, or the view stack once the handle is initialised.
     QWidget *compositeView();
 
-    const QList<QMetaObject::Connection> &subscriptions() const { return m_subscriptions; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -49,7 +47,7 @@ private:
     void markNeedsBuild();
     void build();
 
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    std::unique_ptr<platform::BrowserViewHandle> m_handle;
     QList<QMetaObject::Connection> m_subscriptions;
     std::shared_ptr<platform::WindowService> m_windowService;
     std::shared_ptr<platform::Settings> m_settings;

@@ -26,9 +26,9 @@ QToolButton *toolButton(QStyle::StandardPixmap icon, const QString &name, QWidge
 
 } // namespace
 
-FindBar::FindBar(std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *parent)
+FindBar::FindBar(platform::BrowserViewHandle &handle, QWidget *parent)
     : QWidget(parent)
-    , m_handle(std::move(handle))
+    , m_handle(handle)
     , m_field(new QLineEdit(this))
     , m_matches(new QLabel(this))
     , m_previous(toolButton(QStyle::SP_ArrowUp, tr("Previous match"), this))
@@ -58,9 +58,9 @@ FindBar::FindBar(std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *p
     connect(m_previous, &QToolButton::clicked, this, [this] { find(FindDirection::Backward); });
     connect(m_next, &QToolButton::clicked, this, [this] { find(FindDirection::Forward); });
     connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
-    connect(m_handle.get(), &platform::BrowserViewHandle::findFinished, this, &FindBar::showResult);
+    connect(&m_handle, &platform::BrowserViewHandle::findFinished, this, &FindBar::showResult);
     // A page loaded while the bar is open is searched too.
-    connect(m_handle.get(), &platform::BrowserViewHandle::loadingStateChanged, this,
+    connect(&m_handle, &platform::BrowserViewHandle::loadingStateChanged, this,
             [this](platform::LoadingState state) {
                 if (state == platform::LoadingState::NavigationCompleted && isVisible())
                     find(FindDirection::Forward);
@@ -82,8 +82,8 @@ void FindBar::close() {
         return;
     hide();
     m_matches->clear();
-    m_handle->findText(QString(), FindDirection::Forward);
-    if (QWidget *page = m_handle->view())
+    m_handle.findText(QString(), FindDirection::Forward);
+    if (QWidget *page = m_handle.view())
         page->setFocus(Qt::OtherFocusReason);
 }
 
@@ -98,7 +98,7 @@ QString FindBar::matchesText() const {
 void FindBar::find(FindDirection direction) {
     if (m_field->text().isEmpty())
         m_matches->clear();
-    m_handle->findText(m_field->text(), direction);
+    m_handle.findText(m_field->text(), direction);
 }
 
 void FindBar::showResult(platform::FindResult result) {

@@ -3,7 +3,6 @@
 #include "browser/find_result.h"
 
 #include <QWidget>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +18,7 @@ class FindBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FindBar(std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *parent = nullptr);
+    explicit FindBar(platform::BrowserViewHandle &handle, QWidget *parent = nullptr);
 
     // Shows the bar with its text selected, and finds that text again.
     void open();
@@ -37,7 +36,7 @@ private:
     void find(platform::FindDirection direction);
     void showResult(platform::FindResult result);
 
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
     QLineEdit *m_field;
     QLabel *m_matches;
     QToolButton *m_previous;

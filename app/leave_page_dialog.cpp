@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<bool> showLeavePageDialog(QWidget *context, const platform::BrowserViewHandle *page) {
+QCoro::Task<bool> showLeavePageDialog(QWidget *context, QPointer<platform::BrowserViewHandle> page) {
     auto builder = [page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class QWidget;
 
@@ -10,4 +11,4 @@ class BrowserViewHandle;
 
 // Asks whether to leave a page whose beforeunload handler asked for it: true for "Leave"; false
 // for "Stay" and for a dialog closed without an answer. It closes by itself when page goes away.
-QCoro::Task<bool> showLeavePageDialog(QWidget *context, const platform::BrowserViewHandle *page);
+QCoro::Task<bool> showLeavePageDialog(QWidget *context, QPointer<platform::BrowserViewHandle> page);

@@ -35,7 +35,7 @@ int main(int argc, char **argv) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
     PlatformServices services{
-        [] { return std::make_shared<platform::QtBrowserViewHandle>(); },
+        [] { return std::make_unique<platform::QtBrowserViewHandle>(); },
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
     };

@@ -15,7 +15,7 @@
 
 #include <QVBoxLayout>
 
-PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
+PageArea::PageArea(platform::BrowserViewHandle &handle,
                    std::shared_ptr<platform::WindowService> windowService,
                    std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent)
     : QWidget(parent)
@@ -23,7 +23,7 @@ PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
     , m_layout(new QVBoxLayout(this))
     , m_zoomNotice(new platform::BriefNotice) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    page << new LoadingStateListener(*handle) << m_zoomNotice;
+    page << new LoadingStateListener(handle) << m_zoomNotice;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(new platform::LayerStack(page, this), 1);
@@ -32,11 +32,11 @@ PageArea::PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
     auto *printer = new PagePrinter(handle, this, this);
     new BrowserKeys(this, {handle, windowService, zoom, [this] { return findBar(); }, printer});
 
-    connect(handle.get(), &platform::BrowserViewHandle::contextMenuRequested, this,
-            [this, handle](const platform::ContextMenuRequest &request) {
-                showPageContextMenu(request, handle, this);
+    connect(&handle, &platform::BrowserViewHandle::contextMenuRequested, this,
+            [this](const platform::ContextMenuRequest &request) {
+                showPageContextMenu(request, m_handle, this);
             });
-    connect(handle.get(), &platform::BrowserViewHandle::titleChanged, this,
+    connect(&handle, &platform::BrowserViewHandle::titleChanged, this,
             [windowService](const QString &title) { windowService->setTitle(windowTitleFor(title)); });
 }
 

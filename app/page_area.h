@@ -23,8 +23,7 @@ class PageArea final : public QWidget {
 
 public:
     // `page`: the browser view and the layers that lie over it, bottom first.
-    PageArea(std::shared_ptr<platform::BrowserViewHandle> handle,
-             std::shared_ptr<platform::WindowService> windowService,
+    PageArea(platform::BrowserViewHandle &handle, std::shared_ptr<platform::WindowService> windowService,
              std::shared_ptr<platform::Settings> settings, QList<QWidget *> page, QWidget *parent = nullptr);
 
     // Made the first time it is wanted: its icons cost the start-up more than anything else around
@@ -33,7 +32,7 @@ public:
     platform::BriefNotice *zoomNotice() const { return m_zoomNotice; }
 
 private:
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
     QVBoxLayout *m_layout;
     FindBar *m_findBar = nullptr;
     platform::BriefNotice *m_zoomNotice;

@@ -22,9 +22,9 @@ void openInSystemBrowser(const QUrl &url) {
 
 class MenuBuilder {
 public:
-    MenuBuilder(QMenu *menu, std::shared_ptr<platform::BrowserViewHandle> handle)
+    MenuBuilder(QMenu *menu, platform::BrowserViewHandle &handle)
         : m_menu(menu)
-        , m_handle(std::move(handle)) {}
+        , m_handle(handle) {}
 
     void add(const QString &text, bool enabled, std::function<void()> run) {
         QAction *action = m_menu->addAction(text);
@@ -33,7 +33,7 @@ public:
     }
     void add(const QString &text, bool enabled, PageAction pageAction) {
         // The handle may be released while the menu is open: it then does nothing.
-        add(text, enabled, [handle = m_handle, pageAction] { handle->trigger(pageAction); });
+        add(text, enabled, [&handle = m_handle, pageAction] { handle.trigger(pageAction); });
     }
     void section() {
         if (!m_menu->isEmpty() && !m_menu->actions().constLast()->isSeparator())
@@ -42,13 +42,13 @@ public:
 
 private:
     QMenu *m_menu;
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
 };
 
 } // namespace
 
-QMenu *showPageContextMenu(const platform::ContextMenuRequest &request,
-                           std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *parent) {
+QMenu *showPageContextMenu(const platform::ContextMenuRequest &request, platform::BrowserViewHandle &handle,
+                           QWidget *parent) {
     auto *menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(u"pageContextMenu"_s);
@@ -56,7 +56,7 @@ QMenu *showPageContextMenu(const platform::ContextMenuRequest &request,
 
     if (request.isEditable && !request.misspelledWord.isEmpty()) {
         for (const QString &suggestion : request.spellingSuggestions)
-            items.add(suggestion, true, [handle, suggestion] { handle->replaceMisspelledWord(suggestion); });
+            items.add(suggestion, true, [&handle, suggestion] { handle.replaceMisspelledWord(suggestion); });
         if (request.spellingSuggestions.isEmpty())
             items.add(u"No spelling suggestions"_s, false, [] {});
         items.section();
@@ -85,7 +85,7 @@ QMenu *showPageContextMenu(const platform::ContextMenuRequest &request,
     if (menu->isEmpty()) {
         items.add(u"Back"_s, request.canGoBack, PageAction::Back);
         items.add(u"Forward"_s, request.canGoForward, PageAction::Forward);
-        items.add(u"Reload"_s, true, [handle] { handle->reload(); });
+        items.add(u"Reload"_s, true, [&handle] { handle.reload(); });
     }
     if (!menu->isEmpty() && menu->actions().constLast()->isSeparator())
         menu->removeAction(menu->actions().constLast());

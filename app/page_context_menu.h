@@ -2,8 +2,6 @@
 
 #include "browser/context_menu_request.h"
 
-#include <memory>
-
 class QMenu;
 class QWidget;
 
@@ -15,5 +13,5 @@ class BrowserViewHandle;
 // spelling suggestions in a field, the link's and the image's items, editing in text fields, and
 // Back, Forward and Reload on the page itself. Opens at the request's place and deletes itself
 // when closed; returns it for those who want to look at it.
-QMenu *showPageContextMenu(const platform::ContextMenuRequest &request,
-                           std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *parent);
+QMenu *showPageContextMenu(const platform::ContextMenuRequest &request, platform::BrowserViewHandle &handle,
+                           QWidget *parent);

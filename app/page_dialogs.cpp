@@ -1,5 +1,6 @@
 #include "page_dialogs.h"
 
+#include "browser/browser_view_handle.h"
 #include "client_certificate_dialog.h"
 #include "leave_page_dialog.h"
 #include "navigator_key.h"
@@ -42,8 +43,7 @@ QCoro::Task<std::optional<qsizetype>> askCertificate(QPointer<BrowserViewHandle>
     co_return co_await showClientCertificateDialog(context, std::move(request), page);
 }
 
-QCoro::Task<bool> mayClose(std::weak_ptr<BrowserViewHandle> handle) {
-    const std::shared_ptr<BrowserViewHandle> page = handle.lock();
+QCoro::Task<bool> mayClose(QPointer<BrowserViewHandle> page) {
     if (!page)
         co_return true;
     co_return co_await page->requestClose();
@@ -51,9 +51,9 @@ QCoro::Task<bool> mayClose(std::weak_ptr<BrowserViewHandle> handle) {
 
 } // namespace
 
-void presentPageDialogs(const std::shared_ptr<BrowserViewHandle> &handle, QWidget *screen) {
-    const QPointer<BrowserViewHandle> page(handle.get());
-    handle->setPageDialogCallbacks({
+void presentPageDialogs(BrowserViewHandle &handle, QWidget *screen) {
+    const QPointer<BrowserViewHandle> page(&handle);
+    handle.setPageDialogCallbacks({
         [page](platform::ScriptDialogRequest request) { return askScriptDialog(page, std::move(request)); },
         [page](platform::AuthenticationRequest request) { return askSignIn(page, std::move(request)); },
         [page](platform::ClientCertificateRequest request) {
@@ -61,5 +61,5 @@ void presentPageDialogs(const std::shared_ptr<BrowserViewHandle> &handle, QWidge
         },
     });
     if (auto *frame = qobject_cast<platform::ApplicationFrame *>(screen->window()))
-        frame->setCloseGuard([weak = std::weak_ptr(handle)] { return mayClose(weak); });
+        frame->setCloseGuard([page] { return mayClose(page); });
 }

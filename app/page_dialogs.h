@@ -1,12 +1,12 @@
 #pragma once
 
-#include "browser/browser_view_handle.h"
-
-#include <memory>
-
 class QWidget;
+
+namespace platform {
+class BrowserViewHandle;
+}
 
 // Puts the page's own dialogs, sign-in requests and certificate choices to the user on the
 // navigator, each closing by itself when the page goes away, and has the window ask the page before
 // it closes (its beforeunload handler). screen is in the window.
-void presentPageDialogs(const std::shared_ptr<platform::BrowserViewHandle> &handle, QWidget *screen);
+void presentPageDialogs(platform::BrowserViewHandle &handle, QWidget *screen);

@@ -25,13 +25,12 @@ QString documentName(QString title) {
 
 } // namespace
 
-PagePrinter::PagePrinter(std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *context,
-                         QObject *parent)
+PagePrinter::PagePrinter(platform::BrowserViewHandle &handle, QWidget *context, QObject *parent)
     : QObject(parent)
-    , m_handle(std::move(handle))
+    , m_handle(handle)
     , m_context(context) {
-    connect(m_handle.get(), &platform::BrowserViewHandle::printRequested, this, &PagePrinter::print);
-    connect(m_handle.get(), &platform::BrowserViewHandle::printFinished, this, &PagePrinter::finished);
+    connect(&m_handle, &platform::BrowserViewHandle::printRequested, this, &PagePrinter::print);
+    connect(&m_handle, &platform::BrowserViewHandle::printFinished, this, &PagePrinter::finished);
 }
 
 void PagePrinter::print() {
@@ -54,7 +53,7 @@ void PagePrinter::print() {
 
 void PagePrinter::printOn(std::shared_ptr<QPrinter> printer) {
     m_printing = true;
-    m_handle->print(std::move(printer));
+    m_handle.print(std::move(printer));
 }
 
 void PagePrinter::finished(bool success) {

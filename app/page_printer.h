@@ -19,8 +19,7 @@ class PagePrinter final : public QObject {
 
 public:
     // The dialog opens over `window`; a failure is told in a dialog on `context`'s navigator.
-    PagePrinter(std::shared_ptr<platform::BrowserViewHandle> handle, QWidget *context,
-                QObject *parent = nullptr);
+    PagePrinter(platform::BrowserViewHandle &handle, QWidget *context, QObject *parent = nullptr);
 
     void print();
     bool isBusy() const { return m_dialog || m_printing; }
@@ -29,7 +28,7 @@ private:
     void printOn(std::shared_ptr<QPrinter> printer);
     void finished(bool success);
 
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
     QPointer<QWidget> m_context;
     QPointer<QPrintDialog> m_dialog;
     bool m_printing = false;

@@ -15,9 +15,9 @@ platform::DialogAction closingWith(const QString &label, QWidget *dialogContext,
             }};
 }
 
-void closeWithPage(QWidget *dialogContext, const platform::BrowserViewHandle *page) {
+void closeWithPage(QWidget *dialogContext, const QPointer<platform::BrowserViewHandle> &page) {
     if (page)
-        platform::closeDialogOn(dialogContext, page, &platform::BrowserViewHandle::pageGone);
+        platform::closeDialogOn(dialogContext, page.data(), &platform::BrowserViewHandle::pageGone);
 }
 
 QString pageHost(const QUrl &url) {

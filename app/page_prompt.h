@@ -2,6 +2,7 @@
 
 #include "toolkit/dialog.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <chrono>
 
@@ -19,7 +20,7 @@ platform::DialogAction closingWith(const QString &label, QWidget *dialogContext,
                                    std::function<QVariant()> result);
 
 // Closes the dialog of dialogContext without a result once the page that asked for it goes away.
-void closeWithPage(QWidget *dialogContext, const platform::BrowserViewHandle *page);
+void closeWithPage(QWidget *dialogContext, const QPointer<platform::BrowserViewHandle> &page);
 
 // How a dialog of the page names it: its host, and its port when the address has one.
 QString pageHost(const QUrl &url);

@@ -34,7 +34,7 @@ PageRecovery::State tryingNow(PageRecovery::State state) {
 PageRecovery::PageRecovery(platform::BrowserViewHandle &handle, std::unique_ptr<RecoveryClock> clock,
                            QObject *parent)
     : QObject(parent)
-    , m_handle(&handle)
+    , m_handle(handle)
     , m_clock(std::move(clock)) {
     using platform::BrowserViewHandle;
     connect(&handle, &BrowserViewHandle::rendererEnded, this, &PageRecovery::onRendererEnded);
@@ -49,8 +49,7 @@ PageRecovery::PageRecovery(platform::BrowserViewHandle &handle, std::unique_ptr<
 }
 
 void PageRecovery::reload() {
-    if (m_handle)
-        m_handle->reload();
+    m_handle.reload();
 }
 
 void PageRecovery::wait() {
@@ -80,8 +79,7 @@ void PageRecovery::onRendererEnded(const platform::RendererEnd &end) {
         return;
     }
     setState({});
-    if (m_handle)
-        m_handle->reload();
+    m_handle.reload();
 }
 
 void PageRecovery::onResponsivenessChanged(bool responsive) {
@@ -146,8 +144,7 @@ void PageRecovery::onBeat() {
 
 void PageRecovery::retry() {
     setState(tryingNow(m_state));
-    if (m_handle)
-        m_handle->reload();
+    m_handle.reload();
 }
 
 void PageRecovery::setState(State state) {

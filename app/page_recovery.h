@@ -4,7 +4,6 @@
 #include "recovery_clock.h"
 
 #include <QObject>
-#include <QPointer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -61,7 +60,7 @@ private:
     void setState(State state);
     void updateBeat();
 
-    QPointer<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
     std::unique_ptr<RecoveryClock> m_clock;
     State m_state;
     std::optional<std::chrono::milliseconds> m_lastRendererEnd;

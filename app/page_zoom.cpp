@@ -20,21 +20,20 @@ QString settingsKey(const QString &host) {
 
 } // namespace
 
-PageZoom::PageZoom(std::shared_ptr<platform::BrowserViewHandle> handle,
-                   std::shared_ptr<platform::Settings> settings, platform::BriefNotice *notice,
-                   QObject *parent)
+PageZoom::PageZoom(platform::BrowserViewHandle &handle, std::shared_ptr<platform::Settings> settings,
+                   platform::BriefNotice *notice, QObject *parent)
     : QObject(parent)
-    , m_handle(std::move(handle))
+    , m_handle(handle)
     , m_settings(std::move(settings))
     , m_notice(notice) {
     // The engine forgets the zoom when it loads another page.
-    connect(m_handle.get(), &platform::BrowserViewHandle::urlChanged, this, &PageZoom::applySaved);
-    connect(m_handle.get(), &platform::BrowserViewHandle::loadingStateChanged, this,
+    connect(&m_handle, &platform::BrowserViewHandle::urlChanged, this, &PageZoom::applySaved);
+    connect(&m_handle, &platform::BrowserViewHandle::loadingStateChanged, this,
             [this](platform::LoadingState state) {
                 if (state == platform::LoadingState::NavigationCompleted)
                     applySaved();
             });
-    connect(m_handle.get(), &platform::BrowserViewHandle::zoomRequested, this, &PageZoom::step);
+    connect(&m_handle, &platform::BrowserViewHandle::zoomRequested, this, &PageZoom::step);
 }
 
 const QList<double> &PageZoom::levels() {
@@ -48,7 +47,7 @@ QString PageZoom::percentText(double factor) {
 }
 
 QString PageZoom::host() const {
-    return m_handle->url().host();
+    return m_handle.url().host();
 }
 
 double PageZoom::savedFactor() const {
@@ -63,8 +62,8 @@ double PageZoom::savedFactor() const {
 
 void PageZoom::applySaved() {
     const double factor = savedFactor();
-    if (qAbs(m_handle->zoomFactor() - factor) > sameLevel)
-        m_handle->setZoomFactor(factor);
+    if (qAbs(m_handle.zoomFactor() - factor) > sameLevel)
+        m_handle.setZoomFactor(factor);
 }
 
 void PageZoom::reset() {
@@ -73,7 +72,7 @@ void PageZoom::reset() {
 
 void PageZoom::step(int steps) {
     const QList<double> &all = levels();
-    const double now = m_handle->zoomFactor();
+    const double now = m_handle.zoomFactor();
     // From between two levels the first step goes to the nearer of them in that direction.
     qsizetype index = steps > 0 ? std::upper_bound(all.begin(), all.end(), now + sameLevel) - all.begin() - 1
                                 : std::lower_bound(all.begin(), all.end(), now - sameLevel) - all.begin();
@@ -82,7 +81,7 @@ void PageZoom::step(int steps) {
 }
 
 void PageZoom::change(double factor) {
-    m_handle->setZoomFactor(factor);
+    m_handle.setZoomFactor(factor);
     const QString host = this->host();
     if (!host.isEmpty()) {
         // The page's own size is the default: nothing to keep.

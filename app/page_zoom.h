@@ -18,9 +18,8 @@ class PageZoom final : public QObject {
     Q_OBJECT
 
 public:
-    PageZoom(std::shared_ptr<platform::BrowserViewHandle> handle,
-             std::shared_ptr<platform::Settings> settings, platform::BriefNotice *notice,
-             QObject *parent = nullptr);
+    PageZoom(platform::BrowserViewHandle &handle, std::shared_ptr<platform::Settings> settings,
+             platform::BriefNotice *notice, QObject *parent = nullptr);
 
     // The levels, smallest first; 1 is the page's own size.
     static const QList<double> &levels();
@@ -40,7 +39,7 @@ private:
     void applySaved();
     void change(double factor);
 
-    std::shared_ptr<platform::BrowserViewHandle> m_handle;
+    platform::BrowserViewHandle &m_handle;
     std::shared_ptr<platform::Settings> m_settings;
     QPointer<platform::BriefNotice> m_notice;
 };

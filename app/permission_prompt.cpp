@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 using platform::PermissionDecision;
 
 QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
-                                                     const platform::BrowserViewHandle *page) {
+                                                     QPointer<platform::BrowserViewHandle> page) {
     const QString text = u"WebView has requested permission '"_s + platform::toString(kind) + u"'"_s;
     auto builder = [text, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);

@@ -3,6 +3,7 @@
 #include "browser/permission.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class QWidget;
 
@@ -14,4 +15,4 @@ class BrowserViewHandle;
 // prompt closed without an answer none. It closes by itself when page (if given) goes away.
 QCoro::Task<platform::PermissionDecision>
 showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
-                     const platform::BrowserViewHandle *page = nullptr);
+                     QPointer<platform::BrowserViewHandle> page = {});

@@ -9,7 +9,7 @@
 
 // The native components the application reaches, given to it by the composition point.
 struct PlatformServices {
-    std::function<std::shared_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
+    std::function<std::unique_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
     std::shared_ptr<platform::WindowService> windowService;
     std::shared_ptr<platform::Settings> settings;
 };

@@ -7,7 +7,7 @@ using platform::ScriptDialogAnswer;
 using platform::ScriptDialogKind;
 
 QCoro::Task<ScriptDialogAnswer> showScriptDialog(QWidget *context, platform::ScriptDialogRequest request,
-                                                 const platform::BrowserViewHandle *page) {
+                                                 QPointer<platform::BrowserViewHandle> page) {
     auto builder = [request, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         platform::AlertDialog dialog{.title = pageHost(request.origin),

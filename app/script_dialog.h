@@ -2,6 +2,8 @@
 
 #include "browser/page_dialogs.h"
 
+#include <QPointer>
+
 class QWidget;
 
 namespace platform {
@@ -14,4 +16,4 @@ class BrowserViewHandle;
 // when page goes away.
 QCoro::Task<platform::ScriptDialogAnswer> showScriptDialog(QWidget *context,
                                                            platform::ScriptDialogRequest request,
-                                                           const platform::BrowserViewHandle *page);
+                                                           QPointer<platform::BrowserViewHandle> page);

@@ -27,7 +27,7 @@ QStringList explanation(const platform::AuthenticationRequest &request) {
 
 QCoro::Task<std::optional<Credentials>> showSignInDialog(QWidget *context,
                                                          platform::AuthenticationRequest request,
-                                                         const platform::BrowserViewHandle *page) {
+                                                         QPointer<platform::BrowserViewHandle> page) {
     auto builder = [request, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{

@@ -8,7 +8,7 @@ namespace platform {
 
 BrowserView::BrowserView(BrowserViewHandle &handle, PermissionCallback onPermissionRequested, QWidget *parent)
     : QWidget(parent)
-    , m_handle(&handle)
+    , m_handle(handle)
     , m_onPermissionRequested(std::move(onPermissionRequested)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QVBoxLayout(this);
@@ -19,9 +19,9 @@ BrowserView::BrowserView(BrowserViewHandle &handle, PermissionCallback onPermiss
 
 void BrowserView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (!m_callbackInstalled && m_handle) {
+    if (!m_callbackInstalled) {
         m_callbackInstalled = true;
-        m_handle->setPermissionCallback(m_onPermissionRequested);
+        m_handle.setPermissionCallback(m_onPermissionRequested);
     }
 }
 

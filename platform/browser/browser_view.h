@@ -2,7 +2,6 @@
 
 #include "browser/permission.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -22,7 +21,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPointer<BrowserViewHandle> m_handle;
+    BrowserViewHandle &m_handle;
     PermissionCallback m_onPermissionRequested;
     bool m_callbackInstalled = false;
 };

@@ -25,6 +25,11 @@ namespace platform {
 // Controls one instance of the embedded browser. Event sources are signals: a listener gets only
 // what is reported after it connected. Settings and loads asked of a released handle complete at
 // once and do nothing.
+//
+// One owner holds it, in a std::unique_ptr, and hands it on to its release, which deletes it once
+// the release has taken effect. Everything else holds it without owning it: by reference where it
+// cannot outlive the owner, by QPointer where it may go on after the owner is gone (routines,
+// dialogs on the navigator), looking at the pointer again after every wait.
 class BrowserViewHandle : public QObject {
     Q_OBJECT
 
@@ -48,7 +53,8 @@ public:
     virtual void reload() = 0;
     // The same, with nothing taken from the cache.
     virtual void reloadBypassingCache() = 0;
-    // Ends the browser instance; asked before the start has finished, it takes effect then.
+    // Ends the browser instance; asked before the start has finished, it takes effect then. It
+    // completes once it has taken effect.
     virtual QCoro::Task<> release() = 0;
 
     // Called for every permission request of the page from now on.

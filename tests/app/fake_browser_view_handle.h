@@ -4,7 +4,6 @@
 #include "errors/platform_error.h"
 
 #include <QCoro/QCoroSignal>
-#include <QMetaMethod>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -12,7 +11,8 @@
 using namespace Qt::StringLiterals;
 #include <optional>
 
-// Records every call in a shared log; a step can be held until released, or made to fail.
+// Records every call in a shared log; the start and the release can be held until let go, and a
+// step can be made to fail.
 class FakeBrowserViewHandle final : public platform::BrowserViewHandle {
     Q_OBJECT
 
@@ -25,19 +25,25 @@ public:
     bool failWithOtherError = false;
     bool failWithoutMessage = false;
     bool holdStart = false;
+    bool holdRelease = false;
     platform::PermissionCallback permissionCallback;
     platform::PageDialogCallbacks pageDialogCallbacks;
     // What the page answers when the window asks whether it may close.
     bool pageMayClose = true;
 
-    void finishStart() { Q_EMIT startReleased(); }
+    void finishStart() { Q_EMIT startLetGo(); }
+    void finishRelease() { Q_EMIT releaseLetGo(); }
     void emitFullScreen(bool on) { Q_EMIT fullScreenChanged(on); }
     void emitLoading(platform::LoadingState state) { Q_EMIT loadingStateChanged(state); }
 
     QCoro::Task<> start() override {
         m_log << u"start"_s;
-        if (holdStart)
-            co_await qCoro(this, &FakeBrowserViewHandle::startReleased);
+        if (holdStart) {
+            m_starting = true;
+            co_await qCoro(this, &FakeBrowserViewHandle::startLetGo);
+            m_starting = false;
+            Q_EMIT startEnded();
+        }
         failIf(u"start"_s);
         m_initialized = true;
         m_page = new QWidget;
@@ -66,7 +72,11 @@ public:
     void reloadBypassingCache() override { m_log << u"reload bypassing cache"_s; }
     QCoro::Task<> release() override {
         m_log << u"release"_s;
-        co_return;
+        // Asked during the start, it takes effect once the start has ended.
+        if (m_starting)
+            co_await qCoro(this, &FakeBrowserViewHandle::startEnded);
+        if (holdRelease)
+            co_await qCoro(this, &FakeBrowserViewHandle::releaseLetGo);
     }
     void setPermissionCallback(platform::PermissionCallback callback) override {
         m_log << u"permission callback"_s;
@@ -109,17 +119,9 @@ public:
     }
 
 Q_SIGNALS:
-    void startReleased();
-
-protected:
-    void connectNotify(const QMetaMethod &signal) override {
-        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
-            m_log << u"subscribe full screen"_s;
-    }
-    void disconnectNotify(const QMetaMethod &signal) override {
-        if (signal == QMetaMethod::fromSignal(&BrowserViewHandle::fullScreenChanged))
-            m_log << u"cancel full screen"_s;
-    }
+    void startLetGo();
+    void startEnded();
+    void releaseLetGo();
 
 private:
     static QString actionName(platform::PageAction action) {
@@ -163,5 +165,6 @@ private:
 
     QStringList &m_log;
     bool m_initialized = false;
+    bool m_starting = false;
     QPointer<QWidget> m_page;
 };

@@ -60,7 +60,7 @@ struct Screen {
 
     explicit Screen(std::function<void(FakeBrowserViewHandle &)> configure = {}) {
         PlatformServices services{[this, configure] {
-                                      auto fake = std::make_shared<FakeBrowserViewHandle>(log);
+                                      auto fake = std::make_unique<FakeBrowserViewHandle>(log);
                                       if (configure)
                                           configure(*fake);
                                       handle = fake.get();

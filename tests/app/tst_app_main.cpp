@@ -32,7 +32,7 @@ PlatformServices TestAppMain::services() {
     m_windowService = std::make_shared<FakeWindowService>(m_log);
     return {[this] {
                 m_log << u"handle made"_s;
-                auto fake = std::make_shared<FakeBrowserViewHandle>(m_log);
+                auto fake = std::make_unique<FakeBrowserViewHandle>(m_log);
                 fake->failingStep = m_failingStep;
                 m_handle = fake.get();
                 return fake;

@@ -27,21 +27,19 @@ private Q_SLOTS:
     void loadingBarFollowsLatestState();
     void loadingStateBeforeTheStackIsNotSeen();
     void fullScreenEventsPassOnUnchanged();
-    void removalCancelsThenReleases();
+    void removalReleasesAndStopsFollowingFullScreen();
     void permissionCallbackInstalledWhenViewShown();
 };
 
 void TestExampleBrowser::startsInOrderAndShowsTheBrowser() {
     Screen s;
     QTRY_VERIFY(!s.showsPlaceholder());
-    const QStringList expected{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
-                               u"policy 1"_s, u"load "_s + startUrl};
+    const QStringList expected{u"start"_s, u"background 00000000"_s, u"policy 1"_s, u"load "_s + startUrl};
     QCOMPARE(s.log.mid(0, expected.size()), expected);
     QVERIFY(s.handle->view()->isVisible());
     QCOMPARE(s.handle->view()->window(), s.window.get());
     // The page fills the screen.
     QTRY_COMPARE(s.handle->view()->size(), s.screen->size());
-    QCOMPARE(s.screen->subscriptions().size(), 1);
 }
 
 void TestExampleBrowser::showsPlaceholderWhileStarting() {
@@ -59,47 +57,47 @@ void TestExampleBrowser::showsPlaceholderWhileStarting() {
 void TestExampleBrowser::failedStepEndsStartUp_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<int>("subscriptions");
+    // Once the handle has started, the window follows the page's full screen.
+    QTest::addColumn<bool>("followsFullScreen");
     const QString load = u"load "_s + startUrl;
-    QTest::newRow("start") << u"start"_s << QStringList{u"start"_s} << 0;
-    QTest::newRow("background") << u"background"_s
-                                << QStringList{u"start"_s, u"subscribe full screen"_s,
-                                               u"background 00000000"_s}
-                                << 1;
-    QTest::newRow("policy") << u"policy"_s
-                            << QStringList{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
-                                           u"policy 1"_s}
-                            << 1;
+    QTest::newRow("start") << u"start"_s << QStringList{u"start"_s} << false;
+    QTest::newRow("background") << u"background"_s << QStringList{u"start"_s, u"background 00000000"_s}
+                                << true;
+    QTest::newRow("policy") << u"policy"_s << QStringList{u"start"_s, u"background 00000000"_s, u"policy 1"_s}
+                            << true;
     QTest::newRow("load") << u"load"_s
-                          << QStringList{u"start"_s, u"subscribe full screen"_s, u"background 00000000"_s,
-                                         u"policy 1"_s, load}
-                          << 1;
+                          << QStringList{u"start"_s, u"background 00000000"_s, u"policy 1"_s, load} << true;
 }
 
 void TestExampleBrowser::failedStepEndsStartUp() {
     QFETCH(QString, step);
     QFETCH(QStringList, calls);
-    QFETCH(int, subscriptions);
+    QFETCH(bool, followsFullScreen);
     CollectedErrors errors;
-    Screen s([step](FakeBrowserViewHandle &h) { h.failingStep = step; });
+    Screen s([step](FakeBrowserViewHandle &h) {
+        h.failingStep = step;
+        h.holdRelease = true;
+    });
     QVERIFY(passQueuedEvents());
     QCOMPARE(s.log, calls);
     // The placeholder stays even when the handle did start.
     QVERIFY(s.showsPlaceholder());
-    QCOMPARE(s.screen->subscriptions().size(), subscriptions);
     QTRY_VERIFY(s.dialog());
     QCOMPARE(s.dialogTexts(), (QStringList{u"Error"_s, u"Code: failed-"_s + step,
                                            u"Message: The "_s + step + u" step failed."_s, u"[Continue]"_s}));
     QVERIFY(s.showsPlaceholder());
-    if (subscriptions) {
-        s.handle->emitFullScreen(true);
-        QCOMPARE(s.windowService->fullScreenCalls, QList<bool>{true});
-    }
+    s.handle->emitFullScreen(true);
+    const QList<bool> followed = followsFullScreen ? QList<bool>{true} : QList<bool>{};
+    QCOMPARE(s.windowService->fullScreenCalls, followed);
     s.log.clear();
     s.remove();
-    const QStringList removal =
-        subscriptions ? QStringList{u"cancel full screen"_s, u"release"_s} : QStringList{u"release"_s};
-    QCOMPARE(s.log, removal);
+    QCOMPARE(s.log, QStringList{u"release"_s});
+    // The handle lives on until its release has taken effect, and nothing it reports is followed.
+    QVERIFY(s.handle);
+    s.handle->emitFullScreen(false);
+    QCOMPARE(s.windowService->fullScreenCalls, followed);
+    s.handle->finishRelease();
+    QTRY_VERIFY(!s.handle);
 }
 
 void TestExampleBrowser::otherErrorsReachTheReporter() {
@@ -226,12 +224,20 @@ void TestExampleBrowser::fullScreenEventsPassOnUnchanged() {
     QCOMPARE(s.windowService->fullScreenCalls, (QList<bool>{true, true, false}));
 }
 
-void TestExampleBrowser::removalCancelsThenReleases() {
-    Screen s;
+void TestExampleBrowser::removalReleasesAndStopsFollowingFullScreen() {
+    Screen s([](FakeBrowserViewHandle &h) { h.holdRelease = true; });
     QTRY_VERIFY(!s.showsPlaceholder());
     s.log.clear();
     s.remove();
-    QCOMPARE(s.log, (QStringList{u"cancel full screen"_s, u"release"_s}));
+    QCOMPARE(s.log, QStringList{u"release"_s});
+    // The page still reports until the release has taken effect: the window no longer follows it.
+    QVERIFY(s.handle);
+    s.handle->emitFullScreen(true);
+    s.handle->emitFullScreen(false);
+    QCOMPARE(s.windowService->fullScreenCalls, QList<bool>{});
+    // Then the handle is gone.
+    s.handle->finishRelease();
+    QTRY_VERIFY(!s.handle);
 }
 
 void TestExampleBrowser::permissionCallbackInstalledWhenViewShown() {

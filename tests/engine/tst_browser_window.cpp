@@ -40,7 +40,7 @@ struct AppWindow {
     explicit AppWindow(const QString &settingsFile)
         : settings(std::make_shared<platform::Settings>(settingsFile)) {
         PlatformServices services{[this] {
-                                      auto made = std::make_shared<platform::QtBrowserViewHandle>();
+                                      auto made = std::make_unique<platform::QtBrowserViewHandle>();
                                       handle = made.get();
                                       return made;
                                   },

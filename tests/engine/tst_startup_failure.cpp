@@ -41,7 +41,7 @@ void TestStartupFailure::helperThatCannotRunShowsTheDialog() {
     platform::NavigatorKey key;
     QTemporaryDir settingsDir;
     auto *screen =
-        new ExampleBrowser({[] { return std::make_shared<platform::QtBrowserViewHandle>(); },
+        new ExampleBrowser({[] { return std::make_unique<platform::QtBrowserViewHandle>(); },
                             std::make_shared<IdleWindowService>(),
                             std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s))});
     platform::ApplicationFrame frame(new platform::Navigator(key, screen));
