@@ -18,9 +18,9 @@ class QtDownload;
 // Saves what the pages of a profile download into a folder, without asking, as browsers do: under
 // the name the server suggests made safe (safeDownloadName), never over a file that is there.
 // Downloads a page starts on its own are limited: the first is allowed, and those that follow are
-// refused until the user clicks in a page again. Each click (or Enter, Space, a touch) in a page it
-// counts the clicks of allows one download that starts within a few seconds of it, so quick clicks
-// on several links all count, and a page cannot save up clicks for a later storm.
+// refused until the user clicks in a page again. Each click (or Enter, Space, a touch) in a page whose
+// clicks it counts (countClicksIn) allows one download that starts within a few seconds of it, so
+// quick clicks on several links all count, and a page cannot save up clicks for a later storm.
 class DownloadManager final : public QObject {
     Q_OBJECT
 
