@@ -194,10 +194,11 @@ void TestPageInputWatcher::everyNewRenderWidgetIsWatched() {
     QTest::mouseClick(window.view, Qt::LeftButton);
     QCOMPARE(window.told, QStringList{u"clicked"_s});
     // The renderer is replaced twice; each new render widget, and what it holds, is watched.
+    RenderWidget *render = nullptr;
     for (int renderer = 1; renderer <= 2; ++renderer) {
         window.told.clear();
-        delete window.view->findChild<RenderWidget *>();
-        RenderWidget *render = window.addRenderWidget();
+        delete render;
+        render = window.addRenderWidget();
         auto *inside = new RenderWidget(render);
         inside->resize(20, 20);
         inside->show();
