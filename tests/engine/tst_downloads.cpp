@@ -1,6 +1,8 @@
 // Downloads from real pages of the local service on the real engine, into the user's download
 // folder.
 #include "browser/download.h"
+#include "browser/qt/popup_window.h"
+#include "browser/qt/popup_windows.h"
 #include "browser_pane.h"
 #include "download_bar.h"
 #include "download_row.h"
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void releasingDuringADownloadLeavesNothing();
     void aDownloadFolderThatCannotBeMadeIsReported();
     void downloadsThePageStartsOnItsOwnAreLimited();
+    void aClickInAPopupAllowsItsDownload();
     void pdfShowsInTheWindowAndBackReturns();
     void aPageThatCallsItselfAFileGetsNoBack();
 
@@ -331,6 +334,45 @@ void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {
     QVERIFY(clicked);
     QTRY_COMPARE_WITH_TIMEOUT(clicked->state(), Download::State::Completed, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), (QStringList{u"storm0.txt"_s, u"wanted.txt"_s}),
+                              10000);
+}
+
+void TestDownloads::aClickInAPopupAllowsItsDownload() {
+    ShownHandle shown;
+    shown.show(withBars);
+    runTask(shown.handle.setPopupWindowPolicy(0));
+    QSignalSpy started(&shown.handle, &platform::BrowserViewHandle::downloadStarted);
+    QSignalSpy refused(&shown.handle, &platform::BrowserViewHandle::automaticDownloadsRefused);
+    QVERIFY(shown.load(m_service.url(u"/test/popup-target"_s)));
+    QWebEnginePage *page = shown.handle.page();
+    evaluate(page, u"document.body.insertAdjacentHTML('afterbegin', '<button id=\"open\""
+                   u" style=\"display:block;width:300px;height:80px\">open</button>');"
+                   u" document.getElementById('open').onclick ="
+                   u" () => window.open('/test/popup-target?popup', 'popup', 'width=500,height=400')"_s);
+    QTest::mouseClick(shown.input(), Qt::LeftButton, {}, centreOf(page, u"open"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.handle.popups()->windows().size(), 1, 10000);
+    QPointer<platform::PopupWindow> popup = shown.handle.popups()->windows().first();
+    // The page's own two downloads: the first goes, the second is refused.
+    evaluate(page, u"for (let i = 0; i < 2; ++i) setTimeout(() => { const a = document.createElement('a');"
+                   u" a.href = '/test/download?name=own' + i + '.txt&size=10'; a.download = ''; a.click(); },"
+                   u" i * 300)"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 20000);
+    QCOMPARE(started.size(), 1);
+
+    // The user's click in the pop-up allows the pop-up's download.
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(popup->page(), u"document.readyState === 'complete' && location.search === '?popup'"_s)
+            .toBool(),
+        10000);
+    QVERIFY(waitForFrame(popup->page()));
+    evaluate(popup->page(), u"document.body.insertAdjacentHTML('afterbegin', '<a id=\"link\" href=\"%1\""
+                            u" style=\"display:block;width:300px;height:80px\">download</a>')"_s.arg(
+                                downloadUrl(u"from-popup.txt"_s, 10).toString(QUrl::FullyEncoded)));
+    QTest::mouseClick(inputOf(popup), Qt::LeftButton, {}, centreOf(popup->page(), u"link"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 20000);
+    QCOMPARE(refused.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), (QStringList{u"from-popup.txt"_s, u"own0.txt"_s}),
                               10000);
 }
 

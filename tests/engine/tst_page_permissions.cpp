@@ -6,6 +6,7 @@
 #include "toolkit/application_frame.h"
 #include "toolkit/navigator.h"
 
+#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void noCallbackMeansNoDecision();
     void geolocationIsAskedAsGeolocation();
     void grantedNotificationsAreShown();
+    void aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered();
 
 private:
     // Waits for the page's next report of this permission.
@@ -207,6 +209,24 @@ void TestPagePermissions::grantedNotificationsAreShown() {
     QTest::mouseClick(banner, Qt::LeftButton);
     QTRY_COMPARE(m_service.latestReport(u"notification"_s), u"clicked"_s);
     QTRY_VERIFY(!frame.findChild<QWidget *>(u"notificationBanner"_s));
+}
+
+void TestPagePermissions::aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered() {
+    PermissionPage page(m_service);
+    bool asked = false;
+    // The prompt closes when the page is asked to close, as the window's does, with no decision.
+    page.handle.setPermissionCallback([&](QUrl, PermissionKind, bool) -> QCoro::Task<PermissionDecision> {
+        asked = true;
+        co_await qCoro(&page.handle, &platform::BrowserViewHandle::pageGone);
+        co_return PermissionDecision::None;
+    });
+    const int before = int(m_service.requests().size());
+    page.click(u"notifications"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+    // The window need not close after all (its user may choose to stay): the page stays, and its
+    // request must not wait forever.
+    runTask(page.handle.requestClose());
+    QCOMPARE(nextResult(u"notifications"_s, before), u"denied"_s);
 }
 
 QTEST_MAIN(TestPagePermissions)

@@ -2,10 +2,13 @@
 #include "engine_page.h"
 #include "local_service.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
+#include <QWheelEvent>
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void killedRendererIsReportedAndReloadBringsThePageBack();
+    void theUsersActsReachTheNewRenderersWidget();
     void stuckPageIsReportedAndReloadReplacesItsRenderer();
     void stuckPageLeftAloneIsReportedOnceTheUserIsBack();
     void pageThatKeepsLoadingStillAnswers();
@@ -113,6 +117,32 @@ void TestPageTrouble::killedRendererIsReportedAndReloadBringsThePageBack() {
     QCOMPARE(evaluate(shown.handle.page(), u"document.querySelector('form') !== null"_s).toBool(), true);
     // A page that is gone is never taken for a stuck one.
     QVERIFY(!reports.responsiveness.contains(false));
+}
+
+void TestPageTrouble::theUsersActsReachTheNewRenderersWidget() {
+    ShownHandle shown;
+    shown.show();
+    Reports reports(shown.handle);
+    QSignalSpy zoom(&shown.handle, &platform::BrowserViewHandle::zoomRequested);
+    QVERIFY(shown.load(m_service.url(u"/user/login"_s)));
+    const QPointer<QWidget> firstInput = shown.input();
+    ::kill(static_cast<pid_t>(shown.handle.page()->renderProcessPid()), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.rendererEnds.size(), 1, 10000);
+    shown.handle.reload();
+    QTRY_COMPARE_WITH_TIMEOUT(reports.loads.size(), 2, 20000);
+    QVERIFY(waitForFrame(shown.handle.page()));
+    // The engine draws the new renderer's page in a render widget of its own.
+    QVERIFY(shown.input() != firstInput);
+
+    // Ctrl and the wheel over the new renderer's page zoom in the application's steps, not the engine's.
+    QWidget *input = shown.input();
+    const QPointF at(input->rect().center());
+    QWheelEvent wheel(at, input->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(input, &wheel);
+    QCOMPARE(zoom.size(), 1);
+    QCOMPARE(zoom.first().first().toInt(), 1);
+    QCOMPARE(shown.handle.page()->zoomFactor(), 1.0);
 }
 
 void TestPageTrouble::stuckPageIsReportedAndReloadReplacesItsRenderer() {

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void initTestCase();
     void dialogsReturnTheUsersAnswers();
     void fromTheThirdInARowTheUserMaySilenceThePage();
+    void aClickOnThePageBreaksTheRow();
     void anotherLoadEndsAnOpenDialog();
     void releaseWhileADialogIsOpen();
     void closingRunsBeforeUnload_data();
@@ -171,6 +172,28 @@ void TestScriptDialogPage::fromTheThirdInARowTheUserMaySilenceThePage() {
     QVERIFY(page.show(loop));
     QTRY_COMPARE(page.title(), u"done"_s);
     QCOMPARE(page.user.asked.size(), 6);
+}
+
+void TestScriptDialogPage::aClickOnThePageBreaksTheRow() {
+    DialogPage page;
+    // More answers than clicks: a dialog left open would hold the test up.
+    page.user.answers = QList<ScriptDialogAnswer>(25);
+    QVERIFY(
+        page.show(u"<div style='position:absolute;inset:0' onclick='alert(\"clicked\")'></div>"
+                  u"<script>addEventListener('load', () => { alert(1); alert(2); document.title = 'two'; })"
+                  u"</script>"_s));
+    QTRY_COMPARE(page.title(), u"two"_s);
+    // Clicks until the page has seen one: input that comes before its first frame is dropped.
+    bool third = false;
+    for (int tries = 0; !third && tries < 20; ++tries) {
+        if (QWidget *input = page.handle.view()->focusProxy())
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(30, 30));
+        third = QTest::qWaitFor([&page] { return page.user.asked.size() >= 3; }, 500);
+    }
+    QVERIFY(third);
+    QCOMPARE(page.user.asked[2].message, u"clicked"_s);
+    // The third dialog, but the user acted on the page since the second.
+    QVERIFY(!page.user.asked[2].offerSilence);
 }
 
 void TestScriptDialogPage::anotherLoadEndsAnOpenDialog() {

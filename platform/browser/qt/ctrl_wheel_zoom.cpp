@@ -1,6 +1,7 @@
 #include "browser/qt/ctrl_wheel_zoom.h"
 
-#include <QApplication>
+#include "browser/qt/page_input_watcher.h"
+
 #include <QWheelEvent>
 
 namespace platform {
@@ -11,27 +12,18 @@ constexpr int deltaPerStep = QWheelEvent::DefaultDeltasPerStep;
 
 } // namespace
 
-CtrlWheelZoom::CtrlWheelZoom(QWidget *view)
-    : QObject(view)
-    , m_view(view) {
-    // The engine's render widget inside the view comes and goes; the application sees its events first.
-    qApp->installEventFilter(this);
+CtrlWheelZoom::CtrlWheelZoom(PageInputWatcher *acts)
+    : QObject(acts) {
+    acts->setClaimsCtrlWheel(true);
+    connect(acts, &PageInputWatcher::ctrlWheelTurned, this, &CtrlWheelZoom::turned);
 }
 
-bool CtrlWheelZoom::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::Wheel)
-        return false;
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!(wheel->modifiers() & Qt::ControlModifier) || !widget || !m_view ||
-        (widget != m_view && !m_view->isAncestorOf(widget)))
-        return false;
-    m_pendingDelta += wheel->angleDelta().y();
+void CtrlWheelZoom::turned(int angle) {
+    m_pendingDelta += angle;
     const int steps = m_pendingDelta / deltaPerStep;
     m_pendingDelta -= steps * deltaPerStep;
     if (steps != 0)
         Q_EMIT zoomRequested(steps);
-    return true;
 }
 
 } // namespace platform

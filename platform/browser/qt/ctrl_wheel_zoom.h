@@ -1,28 +1,26 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 
 namespace platform {
 
-// Ctrl and the mouse wheel over `view` ask for zoom steps, which the application takes in its own
+class PageInputWatcher;
+
+// Ctrl and the mouse wheel over the page ask for zoom steps, which the application takes in its own
 // fixed levels; the engine's own wheel zoom never sees them.
 class CtrlWheelZoom final : public QObject {
     Q_OBJECT
 
 public:
-    explicit CtrlWheelZoom(QWidget *view);
+    explicit CtrlWheelZoom(PageInputWatcher *acts);
 
 Q_SIGNALS:
     // Positive to zoom in.
     void zoomRequested(int steps);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QPointer<QWidget> m_view;
+    void turned(int angle);
+
     // Touchpads scroll in small deltas: they add up to whole steps.
     int m_pendingDelta = 0;
 };

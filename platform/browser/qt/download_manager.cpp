@@ -1,15 +1,13 @@
 #include "browser/qt/download_manager.h"
 
 #include "browser/download_names.h"
+#include "browser/qt/page_input_watcher.h"
 #include "browser/qt/qt_download.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -19,32 +17,6 @@ namespace {
 // How long after a click a download still counts as started by it, and how many clicks count.
 constexpr std::chrono::seconds clickLasts{10};
 constexpr int mostClicksKept = 5;
-
-// A click, or a key that follows a link or presses a button, inside a page: the user acting.
-bool isUserClickInAPage(QObject *watched, const QEvent *event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    // A press soon after the last at the same place comes as this instead.
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<const QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
-            return false;
-        break;
-    }
-    default:
-        return false;
-    }
-    if (!watched->isWidgetType())
-        return false;
-    for (const QObject *object = watched; object; object = object->parent()) {
-        if (qobject_cast<const QWebEngineView *>(object))
-            return true;
-    }
-    return false;
-}
 
 // A dangling link counts too: a file written there would replace it.
 bool exists(const QString &path) {
@@ -58,7 +30,6 @@ DownloadManager::DownloadManager(QWebEngineProfile *profile, QString folder, QOb
     : QObject(parent)
     , m_folder(std::move(folder)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::onDownloadRequested);
-    qApp->installEventFilter(this);
 }
 
 DownloadManager::~DownloadManager() {
@@ -66,14 +37,20 @@ DownloadManager::~DownloadManager() {
         delete download.data();
 }
 
-bool DownloadManager::eventFilter(QObject *watched, QEvent *event) {
-    if (isUserClickInAPage(watched, event)) {
-        m_clicks.append(QDeadlineTimer(clickLasts));
-        if (m_clicks.size() > mostClicksKept)
-            m_clicks.removeFirst();
-        m_refusedInARow = 0;
-    }
-    return QObject::eventFilter(watched, event);
+void DownloadManager::countClicksIn(const PageInputWatcher *acts) {
+    connect(acts, &PageInputWatcher::clicked, this, &DownloadManager::userClicked);
+    connect(acts, &PageInputWatcher::keyPressed, this, [this](int key) {
+        // A key that follows a link or presses a button.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            userClicked();
+    });
+}
+
+void DownloadManager::userClicked() {
+    m_clicks.append(QDeadlineTimer(clickLasts));
+    if (m_clicks.size() > mostClicksKept)
+        m_clicks.removeFirst();
+    m_refusedInARow = 0;
 }
 
 bool DownloadManager::allowed() {

@@ -1,6 +1,7 @@
 #include "browser/qt/page_authentication.h"
 
 #include "async/detached.h"
+#include "browser/qt/page_life.h"
 
 #include <QAuthenticator>
 #include <QPointer>
@@ -22,9 +23,10 @@ QString certificateLine(const QSslCertificate &certificate) {
 
 } // namespace
 
-PageAuthentication::PageAuthentication(QWebEnginePage *page)
+PageAuthentication::PageAuthentication(QWebEnginePage *page, const PageLife *life)
     : QObject(page)
-    , m_page(page) {
+    , m_page(page)
+    , m_life(life) {
     connect(page, &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *authenticator) {
                 onAuthenticationRequired(url, authenticator, false, {});
@@ -39,7 +41,6 @@ PageAuthentication::PageAuthentication(QWebEnginePage *page)
             });
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            ++m_generation;
             m_answerTried = m_answer.has_value();
             return;
         }
@@ -49,7 +50,6 @@ PageAuthentication::PageAuthentication(QWebEnginePage *page)
         m_answerTried = false;
         m_answered.reset();
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { ++m_generation; });
 }
 
 void PageAuthentication::setCallbacks(AuthenticationCallback authentication,
@@ -88,7 +88,7 @@ void PageAuthentication::onAuthenticationRequired(const QUrl &url, QAuthenticato
 
 QCoro::Task<> PageAuthentication::askUser(AuthenticationRequest request, Asker asker) {
     const QPointer<PageAuthentication> self(this);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_life->generation();
     const AuthenticationCallback callback = m_authentication;
     if (!callback) {
         m_asking = false;
@@ -105,7 +105,7 @@ QCoro::Task<> PageAuthentication::askUser(AuthenticationRequest request, Asker a
     if (!self)
         co_return;
     self->m_asking = false;
-    if (!credentials || self->m_generation != generation)
+    if (!credentials || self->m_life->generation() != generation)
         co_return;
     self->m_answer.emplace(asker, std::move(*credentials));
     self->m_answerTried = false;
@@ -123,11 +123,11 @@ QCoro::Task<> PageAuthentication::chooseCertificate(QWebEngineClientCertificateS
     for (const QSslCertificate &certificate : certificates)
         lines << certificateLine(certificate);
     const QPointer<PageAuthentication> self(this);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_life->generation();
     const std::optional<qsizetype> choice =
         co_await callback({.host = selection.host(), .certificates = lines});
     // For a page that went away, the selection is simply dropped: the engine goes on without one.
-    if (!self || self->m_generation != generation)
+    if (!self || self->m_life->generation() != generation)
         co_return;
     if (choice && *choice >= 0 && *choice < certificates.size())
         selection.select(certificates.at(*choice));

@@ -10,6 +10,8 @@ class QWebEnginePage;
 
 namespace platform {
 
+class PageLife;
+
 // Asks the user who they are when a site asks: a user name and password for HTTP authentication
 // (Basic, Digest, or a proxy's), and which certificate, if any, identifies them to a site that asks
 // for one.
@@ -22,7 +24,7 @@ class PageAuthentication final : public QObject {
     Q_OBJECT
 
 public:
-    explicit PageAuthentication(QWebEnginePage *page);
+    PageAuthentication(QWebEnginePage *page, const PageLife *life);
 
     void setCallbacks(AuthenticationCallback authentication, ClientCertificateCallback clientCertificate);
 
@@ -41,6 +43,8 @@ private:
     QCoro::Task<> chooseCertificate(QWebEngineClientCertificateSelection selection);
 
     QWebEnginePage *m_page;
+    // Answers meant for an earlier generation of the page are dropped.
+    const PageLife *m_life;
     AuthenticationCallback m_authentication;
     ClientCertificateCallback m_clientCertificate;
     // The user's answer, for the next try of the asker it was given to.
@@ -50,8 +54,6 @@ private:
     // The page has started loading again since the answer was given.
     bool m_answerTried = false;
     bool m_asking = false;
-    // Counts the page's loads and renderer losses: answers for an earlier one are dropped.
-    quint64 m_generation = 0;
 };
 
 } // namespace platform

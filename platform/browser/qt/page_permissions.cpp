@@ -1,6 +1,7 @@
 #include "browser/qt/page_permissions.h"
 
 #include "async/detached.h"
+#include "browser/qt/page_life.h"
 
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -60,16 +61,14 @@ void PagePermissions::askEveryTime([[maybe_unused]] QWebEngineProfile *profile) 
 #endif
 }
 
-PagePermissions::PagePermissions(QWebEnginePage *page)
+PagePermissions::PagePermissions(QWebEnginePage *page, const PageLife *life)
     : QObject(page)
-    , m_page(page) {
+    , m_page(page)
+    , m_life(life) {
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            ++m_generation;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             m_requests.pageLoaded();
-        }
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { ++m_generation; });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(page, &QWebEnginePage::permissionRequested, this,
             [this](QWebEnginePermission permission) { startDetached(answer(std::move(permission))); });
@@ -101,10 +100,10 @@ QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<Perm
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 QCoro::Task<> PagePermissions::answer(QWebEnginePermission permission) {
     const QPointer<PagePermissions> self(this);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_life->generation();
     const PermissionDecision decision =
         co_await askUser(permission.origin(), kindsOf(permission.permissionType()));
-    if (!self || self->m_generation != generation || !permission.isValid())
+    if (!self || self->m_life->generation() != generation || !permission.isValid())
         co_return;
     if (decision == PermissionDecision::Allow)
         permission.grant();
@@ -115,9 +114,9 @@ QCoro::Task<> PagePermissions::answer(QWebEnginePermission permission) {
 QCoro::Task<> PagePermissions::answer(QUrl origin, int feature) {
     const auto engineFeature = static_cast<QWebEnginePage::Feature>(feature);
     const QPointer<PagePermissions> self(this);
-    const quint64 generation = m_generation;
+    const quint64 generation = m_life->generation();
     const PermissionDecision decision = co_await askUser(origin, kindsOf(engineFeature));
-    if (!self || self->m_generation != generation)
+    if (!self || self->m_life->generation() != generation)
         co_return;
     const bool granted = decision == PermissionDecision::Allow;
     self->m_page->setFeaturePermission(origin, engineFeature,

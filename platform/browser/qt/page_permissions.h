@@ -15,10 +15,12 @@ class QWebEnginePermission;
 
 namespace platform {
 
+class PageLife;
+
 // Puts every permission request of one page to the callback, through PermissionRequests, and gives
 // the engine its answer: allow grants, deny refuses, and no decision refuses that one request
 // without remembering it, so the page never waits forever. Nothing the user refused is remembered; an answer
-// that comes after the page navigated, reloaded or lost its renderer is dropped.
+// meant for an earlier generation of the page's life is dropped.
 class PagePermissions final : public QObject {
     Q_OBJECT
 
@@ -26,7 +28,7 @@ public:
     // Before any page of the profile exists: decisions are not kept on disk.
     static void askEveryTime(QWebEngineProfile *profile);
 
-    explicit PagePermissions(QWebEnginePage *page);
+    PagePermissions(QWebEnginePage *page, const PageLife *life);
 
     void setCallback(PermissionCallback callback) { m_callback = std::move(callback); }
 
@@ -40,10 +42,9 @@ private:
 #endif
 
     QWebEnginePage *m_page;
+    const PageLife *m_life;
     PermissionCallback m_callback;
     PermissionRequests m_requests;
-    // Counts the page's navigations and renderer losses.
-    quint64 m_generation = 0;
 };
 
 } // namespace platform

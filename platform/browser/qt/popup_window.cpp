@@ -1,6 +1,8 @@
 #include "browser/qt/popup_window.h"
 
 #include "browser/qt/navigation_guard.h"
+#include "browser/qt/page_input_watcher.h"
+#include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
 
 #include <QScreen>
@@ -32,7 +34,8 @@ QWidget *windowOf(const QWebEnginePage *page) {
 PopupWindow::PopupWindow(QWebEngineProfile *profile, QWebEnginePage *opener,
                          QWebEngineNewWindowRequest &request)
     : QWebEngineView(windowOf(opener))
-    , m_openerSite(siteOf(opener->url())) {
+    , m_openerSite(siteOf(opener->url()))
+    , m_userActs(new PageInputWatcher(this)) {
     // A window of its own that the window manager keeps above its opener's (a dialog is), and no
     // reason to keep the application running.
     setWindowFlag(Qt::Dialog);
@@ -42,7 +45,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, QWebEnginePage *opener,
     auto *page = new QWebEnginePage(profile, this);
     guardNavigations(page);
     // Nobody is asked on the pop-up's behalf: its permission requests are refused.
-    new PagePermissions(page);
+    new PagePermissions(page, new PageLife(page));
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     connect(page, &QWebEnginePage::urlChanged, this, &PopupWindow::showHostOf);
     setPage(page);

@@ -99,6 +99,7 @@ void PopupWindows::open(QWebEnginePage *opener, QWebEngineNewWindowRequest &requ
     auto *window = new PopupWindow(m_profile, opener, request);
     watch(window->page());
     m_windows.append(window);
+    Q_EMIT opened(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -34,6 +34,10 @@ public:
     // The pop-ups open now, oldest first.
     QList<PopupWindow *> windows() const;
 
+Q_SIGNALS:
+    // About to be shown; it closes by itself.
+    void opened(platform::PopupWindow *window);
+
 private:
     void blockScriptWindows(QWebEnginePage *page) const;
     void onNewWindowRequested(QWebEnginePage *opener, QWebEngineNewWindowRequest &request);

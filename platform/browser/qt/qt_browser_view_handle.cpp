@@ -7,7 +7,10 @@
 #include "browser/qt/navigation_guard.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_authentication.h"
+#include "browser/qt/page_input_watcher.h"
+#include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/popup_window.h"
 #include "browser/qt/popup_windows.h"
 #include "browser/qt/responsiveness_probe.h"
 #include "browser/qt/script_dialog_page.h"
@@ -15,7 +18,6 @@
 #include "errors/platform_error.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -97,6 +99,7 @@ void QtBrowserViewHandle::createInstance() {
     m_popups = new PopupWindows(m_profile, this);
 
     m_page = new ScriptDialogPage(m_profile);
+    connect(m_page->life(), &PageLife::gone, this, &BrowserViewHandle::pageGone);
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);
@@ -112,11 +115,9 @@ void QtBrowserViewHandle::createInstance() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
                     onRendererEnded(*end);
-                else
-                    dismissPageDialogs();
             });
-    m_permissions = new PagePermissions(m_page);
-    m_authentication = new PageAuthentication(m_page);
+    m_permissions = new PagePermissions(m_page, m_page->life());
+    m_authentication = new PageAuthentication(m_page, m_page->life());
     m_probe = new ResponsivenessProbe(m_page);
     connect(m_probe, &ResponsivenessProbe::responsivenessChanged, this, [this](bool responsive) {
         if (!m_released)
@@ -127,6 +128,17 @@ void QtBrowserViewHandle::createInstance() {
 
     m_view = new QWebEngineView();
     m_view->setPage(m_page);
+    m_userActs = new PageInputWatcher(m_view);
+    m_downloads->countClicksIn(m_userActs);
+    m_probe->watchUserIn(m_userActs);
+    m_page->watchUserIn(m_userActs);
+    connect(m_userActs, &PageInputWatcher::escapePressed, m_page,
+            [this] { m_page->triggerAction(QWebEnginePage::ExitFullScreen); });
+    // Clicks in a pop-up may download too, and tell that the user is there.
+    connect(m_popups, &PopupWindows::opened, this, [this](PopupWindow *window) {
+        m_downloads->countClicksIn(window->userActs());
+        m_probe->watchUserIn(window->userActs());
+    });
     // Owned by the profile; banners go into whichever window holds the view when they come.
     new NotificationPresenter(m_profile, m_view);
     connectPageTools();
@@ -164,7 +176,7 @@ QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
         co_return;
     // An open dialog of the page holds up its renderer, and the engine does not end it for a load.
     if (m_page->isInDialog())
-        dismissPageDialogs();
+        m_page->life()->dismiss();
     m_page->load(url);
 }
 
@@ -197,7 +209,7 @@ void QtBrowserViewHandle::replaceRenderer() {
     // A stuck renderer cannot be asked to reload. The engine drops a hidden page's contents, and with
     // them a renderer nothing else uses, and loads the address again in a new renderer when the page
     // is active again. The page object, its profile and so the session stay.
-    dismissPageDialogs();
+    m_page->life()->rendererReplaced();
     const bool shown = m_view->isVisible();
     m_view->hide();
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
@@ -218,7 +230,6 @@ void QtBrowserViewHandle::releaseNow() {
     if (m_released)
         return;
     m_released = true;
-    qApp->removeEventFilter(this);
     // Downloads still running are cancelled, leaving nothing behind. Every page goes before its
     // profile, or the engine warns and keeps the profile's data open.
     delete m_downloads;
@@ -231,8 +242,11 @@ void QtBrowserViewHandle::releaseNow() {
         stillPrinting.push_back(std::move(m_printer));
     }
     delete m_view.data();
-    if (m_page)
-        dismissPageDialogs();
+    if (m_page) {
+        m_page->life()->dismiss();
+        // Nothing is reported once released, also while the page goes.
+        disconnect(m_page->life(), nullptr, this, nullptr);
+    }
     deleteOutsideDialogs(m_page, m_profile);
     m_page = nullptr;
     m_permissions = nullptr;
@@ -259,7 +273,7 @@ QCoro::Task<bool> QtBrowserViewHandle::requestClose() {
     if (!m_page)
         co_return true;
     // Whatever the page has open goes: the window is being closed.
-    dismissPageDialogs();
+    m_page->life()->dismiss();
     co_return co_await m_page->requestClose();
 }
 
@@ -271,11 +285,6 @@ QWebEnginePage *QtBrowserViewHandle::page() const {
     return m_page;
 }
 
-void QtBrowserViewHandle::dismissPageDialogs() {
-    m_page->endDialog();
-    Q_EMIT pageGone();
-}
-
 void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
     // Nothing is reported once released, also while the page goes.
     if (m_released)
@@ -283,8 +292,6 @@ void QtBrowserViewHandle::onLoadingChanged(const QWebEngineLoadingInfo &info) {
     // A new document is on its way; a question put to the old one may go unanswered.
     m_probe->restart();
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-    if (started)
-        dismissPageDialogs();
     Q_EMIT loadingStateChanged(started ? LoadingState::Loading : LoadingState::NavigationCompleted);
     if (started)
         return;
@@ -298,7 +305,6 @@ void QtBrowserViewHandle::onRendererEnded(const RendererEnd &end) {
     if (m_released)
         return;
     m_probe->suspend();
-    dismissPageDialogs();
     Q_EMIT rendererEnded(end);
 }
 
@@ -306,26 +312,9 @@ void QtBrowserViewHandle::onFullScreenRequested(QWebEngineFullScreenRequest requ
     // Rejecting a request leaves the page unable to use full screen at all.
     request.accept();
     // Escape must leave full screen even from a text field, which would otherwise take the key.
-    if (request.toggleOn())
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
+    if (m_userActs)
+        m_userActs->setClaimsEscape(request.toggleOn());
     Q_EMIT fullScreenChanged(request.toggleOn());
-}
-
-bool QtBrowserViewHandle::eventFilter(QObject *watched, QEvent *event) {
-    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (keyEvent && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && m_view && (widget == m_view || m_view->isAncestorOf(widget))) {
-            // Claimed before the window's shortcuts see it, so the key comes here as a key press.
-            if (event->type() == QEvent::KeyPress)
-                m_page->triggerAction(QWebEnginePage::ExitFullScreen);
-            event->accept();
-            return true;
-        }
-    }
-    return BrowserViewHandle::eventFilter(watched, event);
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@ class QWebEngineView;
 namespace platform {
 class DownloadManager;
 class PageAuthentication;
+class PageInputWatcher;
 class PagePermissions;
 class PopupWindows;
 class ResponsivenessProbe;
@@ -56,9 +57,6 @@ public:
     QWebEnginePage *page() const;
     PopupWindows *popups() const { return m_popups; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void createInstance();
     void releaseNow();
@@ -68,7 +66,6 @@ private:
     void onRendererEnded(const RendererEnd &end);
     void reloadPage(bool bypassingCache);
     void replaceRenderer();
-    void dismissPageDialogs();
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void connectPageTools();
     void onTitleChanged(const QString &title);
@@ -78,6 +75,8 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     ScriptDialogPage *m_page = nullptr;
     QPointer<QWebEngineView> m_view;
+    // The user's acts on the page; it goes with the view.
+    QPointer<PageInputWatcher> m_userActs;
     PopupWindows *m_popups = nullptr;
     DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;

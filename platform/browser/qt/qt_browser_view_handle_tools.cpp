@@ -2,6 +2,7 @@
 // page's own requests for them.
 #include "browser/qt/ctrl_wheel_zoom.h"
 #include "browser/qt/engine_context_menu.h"
+#include "browser/qt/page_input_watcher.h"
 #include "browser/qt/qt_browser_view_handle.h"
 #include "browser/qt/script_dialog_page.h"
 
@@ -73,7 +74,7 @@ void QtBrowserViewHandle::connectPageTools() {
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
         Q_EMIT contextMenuRequested(contextMenuRequestOf(*m_view, position));
     });
-    connect(new CtrlWheelZoom(m_view), &CtrlWheelZoom::zoomRequested, this,
+    connect(new CtrlWheelZoom(m_userActs), &CtrlWheelZoom::zoomRequested, this,
             &BrowserViewHandle::zoomRequested);
 }
 

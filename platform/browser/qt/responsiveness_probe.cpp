@@ -1,9 +1,8 @@
 #include "browser/qt/responsiveness_probe.h"
 
+#include "browser/qt/page_input_watcher.h"
 #include "browser/qt/script_dialog_page.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QWebEngineScript>
 
@@ -27,32 +26,25 @@ ResponsivenessProbe::ResponsivenessProbe(ScriptDialogPage *page)
     });
     // Only a page on screen is asked: a hidden one may be throttled, and nobody waits for it.
     connect(page, &QWebEnginePage::visibleChanged, this, [this](bool) { restart(); });
-    QCoreApplication::instance()->installEventFilter(this);
     restart();
 }
 
-bool ResponsivenessProbe::eventFilter(QObject *watched, QEvent *event) {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin: {
-        const bool wasAway = !userIsThere();
-        m_sinceInput.start();
-        // Back after a while: the page is asked at once rather than after a pause.
-        if (wasAway && !m_suspended && !m_pause.isActive() && !m_limit.isActive())
-            ask();
-        break;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
+void ResponsivenessProbe::watchUserIn(const PageInputWatcher *acts) {
+    connect(acts, &PageInputWatcher::clicked, this, &ResponsivenessProbe::userActed);
+    connect(acts, &PageInputWatcher::keyPressed, this, &ResponsivenessProbe::userActed);
+    connect(acts, &PageInputWatcher::wheelTurned, this, &ResponsivenessProbe::userActed);
+}
+
+void ResponsivenessProbe::userActed() {
+    const bool wasAway = !userIsThere();
+    m_sinceAct.start();
+    // Back after a while: the page is asked at once rather than after a pause.
+    if (wasAway && !m_suspended && !m_pause.isActive() && !m_limit.isActive())
+        ask();
 }
 
 bool ResponsivenessProbe::userIsThere() const {
-    return m_sinceInput.isValid() && !m_sinceInput.hasExpired(attentionSpan.count());
+    return m_sinceAct.isValid() && !m_sinceAct.hasExpired(attentionSpan.count());
 }
 
 void ResponsivenessProbe::askAgainLater() {

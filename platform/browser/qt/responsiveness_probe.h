@@ -7,13 +7,15 @@
 
 namespace platform {
 
+class PageInputWatcher;
 class ScriptDialogPage;
 
 // Asks the page a trivial question now and then while it is shown, and reports when no answer comes
 // in time (its renderer is stuck, for example in an endless script) and when answers come again.
 // A page waiting for the answer to its own dialog is not stuck: it is not asked meanwhile.
-// Questions are asked while the user is there to notice a stuck page: from their input to the
-// application until a while after the last of it. A page left alone is not woken every pause.
+// Questions are asked while the user is there to notice a stuck page: from their acts on the page or
+// on its pop-ups (watchUserIn) until a while after the last of them. A page left alone is not woken
+// every pause.
 class ResponsivenessProbe final : public QObject {
     Q_OBJECT
 
@@ -30,14 +32,14 @@ public:
     void restart();
     // Asks nothing until the next restart: a page without a renderer cannot answer.
     void suspend();
+    // The user's acts on this page or pop-up count from now on.
+    void watchUserIn(const PageInputWatcher *acts);
 
 Q_SIGNALS:
     void responsivenessChanged(bool responsive);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    void userActed();
     bool userIsThere() const;
     void askAgainLater();
     void ask();
@@ -47,7 +49,7 @@ private:
     ScriptDialogPage *m_page;
     QTimer m_pause;
     QTimer m_limit;
-    QElapsedTimer m_sinceInput;
+    QElapsedTimer m_sinceAct;
     quint64 m_question = 0;
     bool m_suspended = false;
     bool m_responsive = true;

@@ -1,14 +1,15 @@
 #include "browser/qt/script_dialog_page.h"
 
 #include "async/detached.h"
+#include "browser/qt/page_input_watcher.h"
+#include "browser/qt/page_life.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineView>
 
 namespace platform {
 namespace {
@@ -54,20 +55,24 @@ Q_SIGNALS:
 };
 
 ScriptDialogPage::ScriptDialogPage(QWebEngineProfile *profile)
-    : QWebEnginePage(profile) {
+    : QWebEnginePage(profile)
+    , m_life(new PageLife(this)) {
+    connect(m_life, &PageLife::gone, this, &ScriptDialogPage::endDialog);
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-            return;
-        m_row.pageLoaded();
-        endDialog();
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_row.pageLoaded();
     });
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, &ScriptDialogPage::endDialog);
-    // Clicks and keys meant for the page tell that the user is still using it.
-    qApp->installEventFilter(this);
 }
 
 ScriptDialogPage::~ScriptDialogPage() {
     Q_ASSERT_X(!isInDialog(), "~ScriptDialogPage", "deleted while the engine waits for a dialog's answer");
+}
+
+void ScriptDialogPage::watchUserIn(const PageInputWatcher *acts) {
+    // Clicks and keys meant for the page tell that the user is still using it.
+    const auto acted = [this] { m_row.userActed(); };
+    connect(acts, &PageInputWatcher::clicked, this, acted);
+    connect(acts, &PageInputWatcher::keyPressed, this, acted);
 }
 
 void ScriptDialogPage::endDialog() {
@@ -172,16 +177,6 @@ QCoro::Task<bool> ScriptDialogPage::requestClose() {
     if (self && self->m_closeRequest == request)
         self->m_closeRequest.reset();
     co_return *request->result;
-}
-
-bool ScriptDialogPage::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
-        const QWebEngineView *view = QWebEngineView::forPage(this);
-        const auto *widget = qobject_cast<const QWidget *>(watched);
-        if (view && widget && (widget == view || view->isAncestorOf(widget)))
-            m_row.userActed();
-    }
-    return QWebEnginePage::eventFilter(watched, event);
 }
 
 } // namespace platform

@@ -11,6 +11,9 @@ class QEventLoop;
 
 namespace platform {
 
+class PageInputWatcher;
+class PageLife;
+
 // The engine's page, with the page's own dialogs (alert, confirm, prompt and the question of its
 // beforeunload handler) put to the callback, which shows them in the window.
 //
@@ -18,8 +21,8 @@ namespace platform {
 // WebEngine's widget API (6.4 to 6.8) has no way to answer later. So each call waits for its
 // answer in a local event loop, as the engine's own message boxes do. What keeps that sound: a
 // page has at most one dialog open (its renderer waits for the answer), the loop ends when the
-// page loads another document, loses its renderer, is asked to close or the application quits,
-// and the page is never deleted while a call waits (see isInDialog).
+// page's life says it is gone (it loads another document, loses its renderer, is asked to close)
+// or the application quits, and the page is never deleted while a call waits (see isInDialog).
 class ScriptDialogPage final : public QWebEnginePage {
     Q_OBJECT
 
@@ -28,6 +31,9 @@ public:
     ~ScriptDialogPage() override;
 
     void setCallback(ScriptDialogCallback callback) { m_callback = std::move(callback); }
+    PageLife *life() const { return m_life; }
+    // The user's clicks and keys in this view break a row of dialogs from now on.
+    void watchUserIn(const PageInputWatcher *acts);
 
     // True while a dialog's answer is awaited inside the engine's call: the page must not be
     // deleted until it is false again.
@@ -44,7 +50,6 @@ protected:
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
                           QString *result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class CloseRequest;
@@ -54,6 +59,7 @@ private:
     static QCoro::Task<> awaitAnswer(QCoro::Task<ScriptDialogAnswer> answer,
                                      std::shared_ptr<Waiting> waiting);
 
+    PageLife *m_life;
     ScriptDialogCallback m_callback;
     ScriptDialogRow m_row;
     QList<std::shared_ptr<Waiting>> m_waiting;
