@@ -372,7 +372,8 @@ def loading_bar_shown(shot, window):
 
 def scenario_loading_bar(run_dir, service):
     app = App(run_dir / "home", root_env())
-    # The page keeps loading for a few seconds: the bar runs, then goes.
+    # The page keeps loading for 45 s, long enough for every step below on a busy machine: the bar
+    # runs, then goes.
     wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
     # A press on the bar reaches the page below it.
     width = app.geometry()[2]
@@ -386,7 +387,7 @@ def scenario_loading_bar(run_dir, service):
         fail("the loading bar shows above the prompt's barrier")
     app.key("Escape")
     wait_until("the loading bar after the prompt", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
-    service.wait_report("loaded", "/test/loading-clicks", timeout=60)
+    service.wait_report("loaded", "/test/loading-clicks", timeout=90)
     wait_until("the loading bar to go", lambda: not loading_bar_shown(Screenshot("loaded"), app.geometry()))
     return app
 
@@ -860,7 +861,7 @@ def main():
     (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
-        redirects = {"loading-bar": "/test/loading-clicks?seconds=15", "fullscreen": "/test/fullscreen",
+        redirects = {"loading-bar": "/test/loading-clicks?seconds=45", "fullscreen": "/test/fullscreen",
                      "permission-allow": "/test/permissions", "permission-deny": "/test/permissions",
                      "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
