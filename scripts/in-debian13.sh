@@ -30,74 +30,29 @@ if ! command -v mmdebstrap >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends mmdebstrap
 fi
 
-# The Debian sources of this machine's apt, one "URI SUITE SIGNED-BY" line per suite (SIGNED-BY "-"
-# when none is named or the key is written inline), from deb822 .sources and one-line .list files.
+# The Debian sources of this machine's apt, one "URI SUITE" line per suite with packages of main,
+# as apt itself reads its source files.
 apt_sources() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk '
-            function flush(  nu, ns, u, s, i, j) {
-                if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no" && components ~ /(^| )main( |$)/) {
-                    nu = split(uris, u, " "); ns = split(suites, s, " ")
-                    for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
-                        print u[i], s[j], (signed ~ /^\// ? signed : "-")
-                }
-                types = uris = suites = components = enabled = signed = field = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            /^[ \t]/ { if (field == "signed-by") signed = "-"; next }
-            {
-                field = tolower(substr($0, 1, index($0, ":") - 1))
-                value = substr($0, index($0, ":") + 1)
-                gsub(/^[ \t]+|[ \t]+$/, "", value)
-                if (field == "types") types = value
-                else if (field == "uris") uris = value
-                else if (field == "suites") suites = value
-                else if (field == "components") components = value
-                else if (field == "enabled") enabled = value
-                else if (field == "signed-by") signed = value
-            }
-            END { flush() }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '
-            $1 != "deb" { next }
-            {
-                signed = "-"; i = 2
-                if ($2 ~ /^\[/) {
-                    for (; i <= NF; i++) {
-                        if ($i ~ /^\[?signed-by=/) { signed = $i; sub(/^\[?signed-by=/, "", signed); sub(/\]$/, "", signed) }
-                        if ($i ~ /\]$/) break
-                    }
-                    i++
-                }
-                main = 0
-                for (j = i + 2; j <= NF; j++) if ($j == "main") main = 1
-                if (main) print $i, $(i + 1), (signed ~ /^\// ? signed : "-")
-            }' "$file"
-    done
+    # shellcheck disable=SC2016  # apt's own $(FIELD) names, not the shell's
+    apt-get indextargets --format '$(TARGET_OF) $(IDENTIFIER) $(COMPONENT) $(REPO_URI) $(RELEASE)' |
+        awk '$1 == "deb" && $2 == "Packages" && $3 == "main" { print $4, $5 }' | sort -u
 }
 
 # This release's suites, renamed to Debian 13's, as mmdebstrap mirror lines.
 host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$host_release" ] || fail "/etc/os-release names no release (VERSION_CODENAME)"
 mirrors=()
-while read -r uri source_suite signed_by; do
+while read -r uri source_suite; do
     case $source_suite in
     "$host_release") target=$suite ;;
     "$host_release"-updates) target=$suite-updates ;;
     "$host_release"-security) target=$suite-security ;;
     *) continue ;;
     esac
-    options=""
-    [ "$signed_by" = - ] || options="[signed-by=$signed_by] "
-    mirrors+=("deb $options$uri $target main")
+    mirrors+=("deb $uri $target main")
 done < <(apt_sources)
 printf '%s\n' "${mirrors[@]}" | grep -q " $suite main$" ||
-    fail "no Debian mirror for '$host_release' (main) found in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+    fail "apt knows no Debian mirror for '$host_release' (main): see apt-get indextargets"
 
 mapfile -t packages < <("$repo/scripts/setup.sh" --list-packages "$suite")
 ((${#packages[@]})) || fail "scripts/setup.sh named no packages for $suite"

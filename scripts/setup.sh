@@ -13,7 +13,7 @@ packages_for() {
         cmake ninja-build g++ python3
         qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev hunspell-en-us
         libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
-        xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
+        xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core iproute2
         dpkg-dev file librsvg2-bin desktop-file-utils binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis poppler-utils
     )
     case $release in
@@ -49,4 +49,4 @@ fi
 python=()
 [ -x /usr/bin/python3 ] && python=(-DPython3_EXECUTABLE=/usr/bin/python3)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${python[@]}" "$@"
-cmake --build "$build" -j2
+cmake --build "$build" -j"$(nproc)"

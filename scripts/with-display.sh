@@ -85,18 +85,34 @@ wait_for() {
 
 displayfd_written() { [ -s "$work/displayfd" ]; }
 
+# Xvfb also listens on the abstract socket @/tmp/.X11-unix/X<n>, which
+# belongs to the network namespace, not to /tmp, and clients try it first: a
+# server of another /tmp (the Debian 13 root's) would get this run's clients.
+abstract_socket_inode() {
+    awk -v name="@/tmp/.X11-unix/X$1" '$8 == name { print $7 }' /proc/net/unix 2>/dev/null
+}
+
+# The display's abstract socket, if it has one, is this Xvfb's own.
+owns_abstract_socket() {
+    local inode
+    inode=$(abstract_socket_inode "$1")
+    [ -z "$inode" ] || find "/proc/$2/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
+}
+
 # Start Xvfb on the first free display from :90. A number whose lock file
 # exists is in use (or stale); skip it rather than race another server.
 display=
 for n in $(seq 90 189); do
     [ -e "/tmp/.X$n-lock" ] && continue
     [ -e "/tmp/.X11-unix/X$n" ] && continue
+    [ -z "$(abstract_socket_inode "$n")" ] || continue
     : >"$work/displayfd"
     # -displayfd makes Xvfb report when it accepts connections.
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset -displayfd 3 \
         3>"$work/displayfd" >"$work/xvfb.log" 2>&1 </dev/null &
     xvfb_pid=$!
     if wait_for "$xvfb_pid" displayfd_written \
+        && owns_abstract_socket "$n" "$xvfb_pid" \
         && xdpyinfo -display ":$n" >/dev/null 2>&1; then
         display=":$n"
         break

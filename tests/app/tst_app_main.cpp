@@ -75,9 +75,14 @@ void TestAppMain::windowShowsWithoutTheReport() {
     platform::startDetached(appMain(services()));
     QTRY_VERIFY(m_windowService->window);
     const std::unique_ptr<QWidget> window(m_windowService->window.data());
+    // What is queued already, and no timer: shown at once is shown before any wait could end, however
+    // slow the machine.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window->isVisible(), !waits);
     QTRY_VERIFY(window->isVisible());
     // The wait is a quarter of a second at most.
-    QCOMPARE(sinceStart.elapsed() >= 200, waits);
+    if (waits)
+        QCOMPARE_GE(sinceStart.elapsed(), 200);
 }
 
 void TestAppMain::failedReadyCallRunsNoRoot() {

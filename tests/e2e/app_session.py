@@ -83,14 +83,32 @@ class Service:
         return rects
 
 
-class App:
-    running = []  # every application started, so none outlives a failed run
+started = []  # every application of this run, so that none outlives it
 
+
+def start_app(home, env, **options):
+    """The application in a process group of its own, which end_all() ends with all its helpers; killed
+    should this driver die first (ctest's timeout kills it)."""
+    process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", APP],
+                               env={**os.environ, "HOME": str(home), **env}, process_group=0, **options)
+    started.append(process)
+    return process
+
+
+def end_all():
+    """Ends every application this run started, and whatever each left in its process group."""
+    for process in started:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
+class App:
     def __init__(self, home, env=None):
         self.stderr = open(OUTPUT / "app.stderr", "a")
-        self.process = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **(env or {})},
-                                        stderr=self.stderr)
-        App.running.append(self.process)
+        self.process = start_app(home, env or {}, stderr=self.stderr)
         self._window = wait_until("the application's window", self.find_window)
 
     def popups(self):
@@ -198,11 +216,17 @@ class App:
 
     def stop(self, how=signal.SIGTERM):
         """Ends the application with a signal, or with "close" as the user closes its window."""
+        what = getattr(how, "name", how)
+        start = time.monotonic()
         if how == "close":
             subprocess.run(["wmctrl", "-i", "-c", self.window], check=True)
         else:
             self.process.send_signal(how)
-        status = self.process.wait(timeout=30)
+        try:
+            status = self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail(f"the application had not ended 30 s after {what}")
+        print(f"the application to end after {what}: {time.monotonic() - start:.1f} s", flush=True)
         self.stderr.close()
         return status
 
@@ -265,6 +289,20 @@ def on_screen(app, point):
     return point[0] - left, point[1] - top
 
 
+def press_until_gone(what, app, button, done, timeout=30.0):
+    """Clicks a card's button (a point on screen) until `done`, again only while the card is still
+    there: a press the card did not take yet leaves it up."""
+    start = time.monotonic()
+    while time.monotonic() < start + timeout:
+        app.click(*on_screen(app, button))
+        if wait_until(what, done, timeout=2, required=False, quiet=True):
+            return
+        if not Screenshot("still-up").dialog_card(app.geometry()):
+            wait_until(what, done, timeout=start + timeout - time.monotonic())
+            return
+    fail(f"timed out waiting for {what}")
+
+
 def sign_in_page_shown(shot, window):
     """The local sign-in page's indigo Sign in button is on screen."""
     indigo = shot.count(window, lambda p: 60 <= p[0] <= 100 and 55 <= p[1] <= 90 and p[2] >= 200)
@@ -318,10 +356,9 @@ def files_in(folder):
 def scenario_start(run_dir, service):
     app = App(run_dir / "home", root_env())
     service.wait_report("loaded", "/user/login")
-    time.sleep(1)
-    shot = Screenshot("sign-in")
-    if not sign_in_page_shown(shot, app.geometry()):
-        fail(f"the sign-in page is not on screen: {shot.path}")
+    if not wait_until("the sign-in page on screen",
+                      lambda: sign_in_page_shown(Screenshot("sign-in"), app.geometry()), required=False):
+        fail(f"the sign-in page is not on screen: {OUTPUT / 'sign-in.png'}")
     if "GET /user/login" not in service.requests():
         fail("the service never saw GET /user/login")
     return app
@@ -335,7 +372,8 @@ def loading_bar_shown(shot, window):
 
 def scenario_loading_bar(run_dir, service):
     app = App(run_dir / "home", root_env())
-    # The page keeps loading for a few seconds: the bar runs, then goes.
+    # The page keeps loading for 45 s, long enough for every step below on a busy machine: the bar
+    # runs, then goes.
     wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
     # A press on the bar reaches the page below it.
     width = app.geometry()[2]
@@ -349,7 +387,7 @@ def scenario_loading_bar(run_dir, service):
         fail("the loading bar shows above the prompt's barrier")
     app.key("Escape")
     wait_until("the loading bar after the prompt", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
-    service.wait_report("loaded", "/test/loading-clicks", timeout=60)
+    service.wait_report("loaded", "/test/loading-clicks", timeout=90)
     wait_until("the loading bar to go", lambda: not loading_bar_shown(Screenshot("loaded"), app.geometry()))
     return app
 
@@ -384,9 +422,10 @@ def scenario_permission(run_dir, service, answer):
     buttons = shot.buttons(card)
     if len(buttons) != 2:
         fail(f"expected the prompt's two buttons, found {len(buttons)}: {shot.path}")
-    time.sleep(0.6)  # the prompt's buttons take no press at first
     deny, allow = buttons
-    app.click(*on_screen(app, allow if answer == "allow" else deny))
+    # The prompt's buttons take no press at first: pressed again while the prompt stays.
+    press_until_gone("the prompt's answer", app, allow if answer == "allow" else deny,
+                     lambda: service.reports("result"))
     expected = "granted" if answer == "allow" else "denied"
     result = service.wait_report("result")
     if result != expected:
@@ -516,12 +555,10 @@ def scenario_second_start(run_dir, service):
     subprocess.run(["xdotool", "windowminimize", "--sync", first.window], check=True)
     wait_until("the window to be minimized", lambda: "HIDDEN" in first.states())
 
-    second = subprocess.Popen([APP], env={**os.environ, "HOME": str(home), **root_env()},
-                              stderr=subprocess.PIPE, text=True)
+    second = start_app(home, root_env(), stderr=subprocess.PIPE, text=True)
     try:
         status = second.wait(timeout=20)
     except subprocess.TimeoutExpired:
-        second.kill()
         fail("the second start did not end")
     if status != 0:
         fail(f"the second start ended with status {status}: {second.stderr.read()}")
@@ -818,11 +855,13 @@ def scenario_untrusted_certificate(run_dir, service):
 
 
 def main():
+    # Stopped from outside (ctest, .ci/run): end this run's applications and service first.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     # What the applications of this run print, and only of this run.
     (OUTPUT / "app.stderr").unlink(missing_ok=True)
     with tempfile.TemporaryDirectory() as temp:
         run_dir = Path(temp)
-        redirects = {"loading-bar": "/test/loading-clicks?seconds=15", "fullscreen": "/test/fullscreen",
+        redirects = {"loading-bar": "/test/loading-clicks?seconds=45", "fullscreen": "/test/fullscreen",
                      "permission-allow": "/test/permissions", "permission-deny": "/test/permissions",
                      "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
@@ -856,10 +895,7 @@ def main():
                 fail(f"the application ended with status {status}")
             print(f"PASS: {SCENARIO} (screenshots in {OUTPUT})")
         finally:
-            for process in App.running:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+            end_all()
             (OUTPUT / "requests.log").write_text("\n".join(service.requests()) + "\n")
             service.stop()
 

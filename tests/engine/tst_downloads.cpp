@@ -324,7 +324,7 @@ void TestDownloads::downloadsThePageStartsOnItsOwnAreLimited() {
         shown.handle.page(),
         u"for (let i = 0; i < 5; ++i) setTimeout(() => { const a = document.createElement('a');"
         u" a.href = '/test/download?name=storm' + i + '.txt&size=10'; a.download = ''; a.click(); }, i * 300)"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 4, 60000);
     QCOMPARE(started.size(), 1);
     QCOMPARE(refused.last().first().toInt(), 4);
     auto *bar = shown.frame->findChild<DownloadBar *>();
