@@ -72,18 +72,17 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *request) {
     const QString name = safeDownloadName(request->suggestedFileName());
     if (!QDir().mkpath(m_folder)) {
         add(new QtDownload(QDir(m_folder).filePath(name),
-                           u"The download folder %1 cannot be made. Check that it can be written to."_s.arg(
-                               QDir::toNativeSeparators(m_folder)),
+                           tr("The download folder %1 cannot be made. Check that it can be written to.")
+                               .arg(QDir::toNativeSeparators(m_folder)),
                            this));
         return;
     }
     const QString path = placeFor(name);
     if (path.isEmpty()) {
-        add(new QtDownload(
-            QDir(m_folder).filePath(name),
-            u"There are too many files named like this in %1. Move some away and try again."_s.arg(
-                QDir::toNativeSeparators(m_folder)),
-            this));
+        add(new QtDownload(QDir(m_folder).filePath(name),
+                           tr("There are too many files named like this in %1. Move some away and try again.")
+                               .arg(QDir::toNativeSeparators(m_folder)),
+                           this));
         return;
     }
     add(new QtDownload(request, path, this));

@@ -10,6 +10,10 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
+struct EnginePreflight {
+    Q_DECLARE_TR_FUNCTIONS(EnginePreflight)
+};
+
 QString helperProcessName() {
 #ifdef Q_OS_WIN
     return u"QtWebEngineProcess.exe"_s;
@@ -38,16 +42,20 @@ std::optional<PlatformError> helperProcessProblem() {
         if (!file.exists())
             continue;
         if (!file.isFile() || !file.isExecutable()) {
-            return PlatformError(errors::helperProcessNotExecutable,
-                                 u"The browser engine's helper program %1 cannot be run. Make it executable, "
-                                 u"or reinstall the application."_s.arg(file.absoluteFilePath()));
+            return PlatformError(
+                errors::helperProcessNotExecutable,
+                EnginePreflight::tr("The browser engine's helper program %1 cannot be run. Make it "
+                                    "executable, or reinstall the application.")
+                    .arg(file.absoluteFilePath()));
         }
         return std::nullopt;
     }
-    return PlatformError(errors::helperProcessMissing,
-                         u"The browser engine's helper program was not found (looked for %1). Reinstall the "
-                         u"application, or set QTWEBENGINEPROCESS_PATH to the program's location."_s.arg(
-                             candidates.join(u", "_s)));
+    return PlatformError(
+        errors::helperProcessMissing,
+        EnginePreflight::tr("The browser engine's helper program was not found (looked for %1). "
+                            "Reinstall the application, or set QTWEBENGINEPROCESS_PATH to the "
+                            "program's location.")
+            .arg(candidates.join(u", "_s)));
 }
 
 } // namespace platform

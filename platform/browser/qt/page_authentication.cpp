@@ -10,15 +10,13 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
-using namespace Qt::StringLiterals;
-
 namespace platform {
 namespace {
 
 QString certificateLine(const QSslCertificate &certificate) {
-    return u"%1 (issued by %2, valid until %3)"_s.arg(certificate.subjectDisplayName(),
-                                                      certificate.issuerDisplayName(),
-                                                      certificate.expiryDate().date().toString(Qt::ISODate));
+    return PageAuthentication::tr("%1 (issued by %2, valid until %3)")
+        .arg(certificate.subjectDisplayName(), certificate.issuerDisplayName(),
+             certificate.expiryDate().date().toString(Qt::ISODate));
 }
 
 } // namespace

@@ -28,8 +28,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-using namespace Qt::StringLiterals;
-
 namespace platform {
 namespace {
 
@@ -148,7 +146,7 @@ bool QtBrowserViewHandle::instanceReady() const {
     if (m_released)
         return false;
     if (!m_initialized)
-        throw PlatformError(errors::notStarted, u"The browser was used before it was started."_s);
+        throw PlatformError(errors::notStarted, tr("The browser was used before it was started."));
     return true;
 }
 
@@ -161,7 +159,7 @@ QCoro::Task<> QtBrowserViewHandle::setBackgroundColor(QRgb color) {
 QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
     if (code < 0 || code > 2) {
         throw PlatformError(errors::invalidPopupWindowPolicy,
-                            u"Pop-up window policy %1 is not one of 0, 1 or 2."_s.arg(code));
+                            tr("Pop-up window policy %1 is not one of 0, 1 or 2.").arg(code));
     }
     if (!instanceReady())
         co_return;
@@ -171,7 +169,7 @@ QCoro::Task<> QtBrowserViewHandle::setPopupWindowPolicy(int code) {
 QCoro::Task<> QtBrowserViewHandle::loadUrl(QString address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        throw PlatformError(errors::invalidAddress, u"\"%1\" is not a valid web address."_s.arg(address));
+        throw PlatformError(errors::invalidAddress, tr("\"%1\" is not a valid web address.").arg(address));
     if (!instanceReady())
         co_return;
     // An open dialog of the page holds up its renderer, and the engine does not end it for a load.

@@ -11,6 +11,10 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
+struct SandboxCheck {
+    Q_DECLARE_TR_FUNCTIONS(SandboxCheck)
+};
+
 bool sandboxTurnedOff() {
     if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return true;
@@ -34,16 +38,18 @@ std::optional<PlatformError> sandboxProblem() {
     if (sandboxTurnedOff())
         return std::nullopt;
     if (geteuid() == 0) {
-        return PlatformError(errors::sandboxUnavailable,
-                             u"The browser engine's sandbox cannot run as root. Start the application as an "
-                             u"ordinary user."_s);
+        return PlatformError(
+            errors::sandboxUnavailable,
+            SandboxCheck::tr("The browser engine's sandbox cannot run as root. Start the application "
+                             "as an ordinary user."));
     }
     if (kernelSettingIsZero(u"/proc/sys/kernel/unprivileged_userns_clone"_s) ||
         kernelSettingIsZero(u"/proc/sys/user/max_user_namespaces"_s)) {
         return PlatformError(
             errors::sandboxUnavailable,
-            u"The browser engine's sandbox needs user namespaces, which this system has turned "
-            u"off. Ask your administrator to enable them (kernel.unprivileged_userns_clone=1)."_s);
+            SandboxCheck::tr(
+                "The browser engine's sandbox needs user namespaces, which this system has turned "
+                "off. Ask your administrator to enable them (kernel.unprivileged_userns_clone=1)."));
     }
     return std::nullopt;
 }
