@@ -2,7 +2,15 @@
 
 #include "page_prompt.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
+
+namespace {
+
+struct ClientCertificateDialog {
+    Q_DECLARE_TR_FUNCTIONS(ClientCertificateDialog)
+};
+
+} // namespace
 
 QCoro::Task<std::optional<qsizetype>>
 showClientCertificateDialog(QWidget *context, platform::ClientCertificateRequest request,
@@ -10,10 +18,12 @@ showClientCertificateDialog(QWidget *context, platform::ClientCertificateRequest
     auto builder = [request, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{
-            .title = u"Choose a certificate"_s,
-            .content = {u"%1 asks for a certificate that identifies you."_s.arg(pageHost(request.host))},
-            .actions = {closingWith(u"Continue without"_s, dialogContext, [] { return QVariant(); }),
-                        closingWith(u"Send certificate"_s, dialogContext,
+            .title = ClientCertificateDialog::tr("Choose a certificate"),
+            .content = {ClientCertificateDialog::tr("%1 asks for a certificate that identifies you.")
+                            .arg(pageHost(request.host))},
+            .actions = {closingWith(ClientCertificateDialog::tr("Continue without"), dialogContext,
+                                    [] { return QVariant(); }),
+                        closingWith(ClientCertificateDialog::tr("Send certificate"), dialogContext,
                                     [dialogContext] {
                                         return QVariant::fromValue(
                                             qsizetype(platform::dialogChoice(dialogContext)));

@@ -19,8 +19,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Fully transparent: the window's own background shows through.
@@ -31,7 +29,7 @@ constexpr int popupWindowPolicy = 1;
 constexpr std::chrono::milliseconds firstFrameWait{250};
 
 QLabel *makePlaceholder() {
-    auto *placeholder = new QLabel(u"Not Initialized"_s);
+    auto *placeholder = new QLabel(ExampleBrowser::tr("Not Initialized"));
     QFont font = placeholder->font();
     font.setPixelSize(24);
     font.setWeight(QFont::Black);

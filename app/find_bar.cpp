@@ -41,7 +41,8 @@ FindBar::FindBar(platform::BrowserViewHandle &handle, QWidget *parent)
     m_field->setClearButtonEnabled(true);
     m_field->setMinimumWidth(240);
     m_matches->setTextFormat(Qt::PlainText);
-    m_matches->setMinimumWidth(m_matches->fontMetrics().horizontalAdvance(u"000 of 000"_s));
+    m_matches->setMinimumWidth(
+        m_matches->fontMetrics().horizontalAdvance(tr("%1 of %2").arg(u"000"_s, u"000"_s)));
     auto *closeButton = toolButton(QStyle::SP_TitleBarCloseButton, tr("Close find bar"), this);
 
     auto *layout = new QHBoxLayout(this);

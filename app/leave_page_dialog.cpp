@@ -2,16 +2,26 @@
 
 #include "page_prompt.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
+
+namespace {
+
+struct LeavePageDialog {
+    Q_DECLARE_TR_FUNCTIONS(LeavePageDialog)
+};
+
+} // namespace
 
 QCoro::Task<bool> showLeavePageDialog(QWidget *context, QPointer<platform::BrowserViewHandle> page) {
     auto builder = [page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{
-            .title = u"Leave this page?"_s,
-            .content = {u"Changes you made may not be saved."_s},
-            .actions = {closingWith(u"Stay"_s, dialogContext, [] { return QVariant(false); }),
-                        closingWith(u"Leave"_s, dialogContext, [] { return QVariant(true); })},
+            .title = LeavePageDialog::tr("Leave this page?"),
+            .content = {LeavePageDialog::tr("Changes you made may not be saved.")},
+            .actions = {closingWith(LeavePageDialog::tr("Stay"), dialogContext,
+                                    [] { return QVariant(false); }),
+                        closingWith(LeavePageDialog::tr("Leave"), dialogContext,
+                                    [] { return QVariant(true); })},
             // Enter keeps the page: leaving loses what the user has not saved.
             .mainAction = 0,
             .actionsArmDelay = pagePromptArmDelay,

@@ -8,16 +8,24 @@
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
-using namespace Qt::StringLiterals;
+namespace {
+
+struct Main {
+    Q_DECLARE_TR_FUNCTIONS(Main)
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     if (const std::optional<platform::PlatformError> problem = platform::displayProblem(argc, argv)) {
         const QString line =
-            u"Cannot start (%1): %2\n"_s.arg(problem->code(), problem->message().value_or(QString()));
+            Main::tr("Cannot start (%1): %2").arg(problem->code(), problem->message().value_or(QString())) +
+            u'\n';
         std::fputs(line.toLocal8Bit().constData(), stderr);
         return EXIT_FAILURE;
     }

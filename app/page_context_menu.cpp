@@ -2,6 +2,7 @@
 
 #include "browser/browser_view_handle.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
 
@@ -9,6 +10,10 @@ using namespace Qt::StringLiterals;
 using platform::PageAction;
 
 namespace {
+
+struct PageContextMenu {
+    Q_DECLARE_TR_FUNCTIONS(PageContextMenu)
+};
 
 bool isWebAddress(const QUrl &url) {
     return url.scheme() == u"https"_s || url.scheme() == u"http"_s;
@@ -58,34 +63,35 @@ QMenu *showPageContextMenu(const platform::ContextMenuRequest &request, platform
         for (const QString &suggestion : request.spellingSuggestions)
             items.add(suggestion, true, [&handle, suggestion] { handle.replaceMisspelledWord(suggestion); });
         if (request.spellingSuggestions.isEmpty())
-            items.add(u"No spelling suggestions"_s, false, [] {});
+            items.add(PageContextMenu::tr("No spelling suggestions"), false, [] {});
         items.section();
     }
     if (!request.linkUrl.isEmpty()) {
         const QUrl link = request.linkUrl;
-        items.add(u"Open link in browser"_s, isWebAddress(link), [link] { openInSystemBrowser(link); });
-        items.add(u"Copy link address"_s, true, PageAction::CopyLinkAddress);
+        items.add(PageContextMenu::tr("Open link in browser"), isWebAddress(link),
+                  [link] { openInSystemBrowser(link); });
+        items.add(PageContextMenu::tr("Copy link address"), true, PageAction::CopyLinkAddress);
         items.section();
     }
     if (!request.imageUrl.isEmpty()) {
-        items.add(u"Copy image"_s, true, PageAction::CopyImage);
-        items.add(u"Copy image address"_s, true, PageAction::CopyImageAddress);
+        items.add(PageContextMenu::tr("Copy image"), true, PageAction::CopyImage);
+        items.add(PageContextMenu::tr("Copy image address"), true, PageAction::CopyImageAddress);
         items.section();
     }
     if (request.isEditable) {
-        items.add(u"Cut"_s, request.canCut, PageAction::Cut);
-        items.add(u"Copy"_s, request.canCopy, PageAction::Copy);
-        items.add(u"Paste"_s, request.canPaste, PageAction::Paste);
+        items.add(PageContextMenu::tr("Cut"), request.canCut, PageAction::Cut);
+        items.add(PageContextMenu::tr("Copy"), request.canCopy, PageAction::Copy);
+        items.add(PageContextMenu::tr("Paste"), request.canPaste, PageAction::Paste);
         items.section();
-        items.add(u"Select all"_s, request.canSelectAll, PageAction::SelectAll);
+        items.add(PageContextMenu::tr("Select all"), request.canSelectAll, PageAction::SelectAll);
     } else if (!request.selectedText.isEmpty()) {
-        items.add(u"Copy"_s, true, PageAction::Copy);
+        items.add(PageContextMenu::tr("Copy"), true, PageAction::Copy);
     }
     // The page's own items only where nothing more particular was under the pointer.
     if (menu->isEmpty()) {
-        items.add(u"Back"_s, request.canGoBack, PageAction::Back);
-        items.add(u"Forward"_s, request.canGoForward, PageAction::Forward);
-        items.add(u"Reload"_s, true, [&handle] { handle.reload(); });
+        items.add(PageContextMenu::tr("Back"), request.canGoBack, PageAction::Back);
+        items.add(PageContextMenu::tr("Forward"), request.canGoForward, PageAction::Forward);
+        items.add(PageContextMenu::tr("Reload"), true, [&handle] { handle.reload(); });
     }
     if (!menu->isEmpty() && menu->actions().constLast()->isSeparator())
         menu->removeAction(menu->actions().constLast());

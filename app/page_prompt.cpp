@@ -4,7 +4,15 @@
 #include "toolkit/close_dialog.h"
 #include "toolkit/navigator.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
+
+namespace {
+
+struct PagePrompt {
+    Q_DECLARE_TR_FUNCTIONS(PagePrompt)
+};
+
+} // namespace
 
 platform::DialogAction closingWith(const QString &label, QWidget *dialogContext,
                                    std::function<QVariant()> result) {
@@ -22,6 +30,6 @@ void closeWithPage(QWidget *dialogContext, const QPointer<platform::BrowserViewH
 
 QString pageHost(const QUrl &url) {
     if (url.host().isEmpty())
-        return u"This page"_s;
+        return PagePrompt::tr("This page");
     return url.port() == -1 ? url.host() : url.host() + u':' + QString::number(url.port());
 }

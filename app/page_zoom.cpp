@@ -43,7 +43,7 @@ const QList<double> &PageZoom::levels() {
 }
 
 QString PageZoom::percentText(double factor) {
-    return QString::number(qRound(factor * 100)) + u" %"_s;
+    return tr("%1 %").arg(qRound(factor * 100));
 }
 
 QString PageZoom::host() const {

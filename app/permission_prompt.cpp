@@ -3,22 +3,32 @@
 #include "page_prompt.h"
 #include "toolkit/dialog.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
+
 using platform::PermissionDecision;
+
+namespace {
+
+struct PermissionPrompt {
+    Q_DECLARE_TR_FUNCTIONS(PermissionPrompt)
+};
+
+} // namespace
 
 QCoro::Task<PermissionDecision> showPermissionPrompt(QWidget *context, platform::PermissionKind kind,
                                                      QPointer<platform::BrowserViewHandle> page) {
-    const QString text = u"WebView has requested permission '"_s + platform::toString(kind) + u"'"_s;
+    const QString text =
+        PermissionPrompt::tr("WebView has requested permission '%1'").arg(platform::toString(kind));
     auto builder = [text, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         auto answer = [dialogContext](const QString &label, PermissionDecision decision) {
             return closingWith(label, dialogContext, [decision] { return QVariant::fromValue(decision); });
         };
         return platform::AlertDialog{
-            .title = u"WebView permission requested"_s,
+            .title = PermissionPrompt::tr("WebView permission requested"),
             .content = {text},
-            .actions = {answer(u"Deny"_s, PermissionDecision::Deny),
-                        answer(u"Allow"_s, PermissionDecision::Allow)},
+            .actions = {answer(PermissionPrompt::tr("Deny"), PermissionDecision::Deny),
+                        answer(PermissionPrompt::tr("Allow"), PermissionDecision::Allow)},
             .actionsArmDelay = pagePromptArmDelay,
         };
     };

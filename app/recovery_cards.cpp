@@ -2,7 +2,6 @@
 
 #include "toolkit/dialog.h"
 
-using namespace Qt::StringLiterals;
 using Trouble = PageRecovery::Trouble;
 
 namespace {
@@ -12,17 +11,21 @@ QStringList contentOf(const PageRecovery::State &state) {
     case Trouble::None:
         return {};
     case Trouble::Crashed:
-        return {state.reason, u"It stopped again soon after it was reloaded."_s};
+        return {state.reason, RecoveryCards::tr("It stopped again soon after it was reloaded.")};
     case Trouble::NotResponding:
-        return {u"You can wait for it to answer, or reload it. Changes on the page that were not saved "
-                u"may be lost."_s};
+        return {RecoveryCards::tr(
+            "You can wait for it to answer, or reload it. Changes on the page that were not "
+            "saved may be lost.")};
     case Trouble::Unreachable:
-        return {state.reason,
-                state.trying ? u"Trying again now…"_s : u"Trying again in %1 s"_s.arg(state.secondsLeft)};
+        return {state.reason, state.trying
+                                  ? RecoveryCards::tr("Trying again now…")
+                                  : RecoveryCards::tr("Trying again in %1 s").arg(state.secondsLeft)};
     case Trouble::UntrustedCertificate:
-        return {state.reason,
-                u"The window does not connect to %1 while its certificate cannot be verified. Check this "
-                u"computer's date and time, or ask the service's administrator."_s.arg(state.host)};
+        return {
+            state.reason,
+            RecoveryCards::tr("The window does not connect to %1 while its certificate cannot be verified. "
+                              "Check this computer's date and time, or ask the service's administrator.")
+                .arg(state.host)};
     }
     Q_UNREACHABLE();
 }
@@ -32,13 +35,13 @@ QString titleOf(const PageRecovery::State &state) {
     case Trouble::None:
         return {};
     case Trouble::Crashed:
-        return u"The page stopped working"_s;
+        return RecoveryCards::tr("The page stopped working");
     case Trouble::NotResponding:
-        return u"The page is not responding"_s;
+        return RecoveryCards::tr("The page is not responding");
     case Trouble::Unreachable:
-        return u"Can't reach %1"_s.arg(state.host);
+        return RecoveryCards::tr("Can't reach %1").arg(state.host);
     case Trouble::UntrustedCertificate:
-        return u"The service's certificate is not trusted"_s;
+        return RecoveryCards::tr("The service's certificate is not trusted");
     }
     Q_UNREACHABLE();
 }
@@ -55,12 +58,13 @@ QList<platform::DialogAction> actionsOf(Trouble trouble, const QPointer<PageReco
     case Trouble::None:
         return {};
     case Trouble::NotResponding:
-        return {action(u"Wait"_s, &PageRecovery::wait), action(u"Reload"_s, &PageRecovery::reload)};
+        return {action(RecoveryCards::tr("Wait"), &PageRecovery::wait),
+                action(RecoveryCards::tr("Reload"), &PageRecovery::reload)};
     case Trouble::Unreachable:
-        return {action(u"Try now"_s, &PageRecovery::tryNow)};
+        return {action(RecoveryCards::tr("Try now"), &PageRecovery::tryNow)};
     case Trouble::Crashed:
     case Trouble::UntrustedCertificate:
-        return {action(u"Reload"_s, &PageRecovery::reload)};
+        return {action(RecoveryCards::tr("Reload"), &PageRecovery::reload)};
     }
     Q_UNREACHABLE();
 }

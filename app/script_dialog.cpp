@@ -2,9 +2,18 @@
 
 #include "page_prompt.h"
 
-using namespace Qt::StringLiterals;
+#include <QCoreApplication>
+
 using platform::ScriptDialogAnswer;
 using platform::ScriptDialogKind;
+
+namespace {
+
+struct ScriptDialog {
+    Q_DECLARE_TR_FUNCTIONS(ScriptDialog)
+};
+
+} // namespace
 
 QCoro::Task<ScriptDialogAnswer> showScriptDialog(QWidget *context, platform::ScriptDialogRequest request,
                                                  QPointer<platform::BrowserViewHandle> page) {
@@ -17,16 +26,16 @@ QCoro::Task<ScriptDialogAnswer> showScriptDialog(QWidget *context, platform::Scr
         else
             dialog.content = {request.message};
         if (request.offerSilence) {
-            dialog.actions << closingWith(u"Don't show more dialogs from this page"_s, dialogContext, [] {
-                return QVariant::fromValue(ScriptDialogAnswer{.silence = true});
-            });
+            dialog.actions << closingWith(
+                ScriptDialog::tr("Don't show more dialogs from this page"), dialogContext,
+                [] { return QVariant::fromValue(ScriptDialogAnswer{.silence = true}); });
         }
         if (request.kind != ScriptDialogKind::Alert) {
-            dialog.actions << closingWith(u"Cancel"_s, dialogContext,
+            dialog.actions << closingWith(ScriptDialog::tr("Cancel"), dialogContext,
                                           [] { return QVariant::fromValue(ScriptDialogAnswer{}); });
         }
         dialog.mainAction = int(dialog.actions.size());
-        dialog.actions << closingWith(u"OK"_s, dialogContext, [dialogContext] {
+        dialog.actions << closingWith(ScriptDialog::tr("OK"), dialogContext, [dialogContext] {
             return QVariant::fromValue(ScriptDialogAnswer{
                 .accepted = true, .text = platform::dialogFieldTexts(dialogContext).value(0)});
         });

@@ -2,24 +2,30 @@
 
 #include "page_prompt.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 using platform::Credentials;
 
 namespace {
 
+struct SignInDialog {
+    Q_DECLARE_TR_FUNCTIONS(SignInDialog)
+};
+
 QStringList explanation(const platform::AuthenticationRequest &request) {
     QStringList lines;
     if (request.proxy)
-        lines << u"The proxy %1 asks for a user name and password."_s.arg(request.proxyHost);
+        lines << SignInDialog::tr("The proxy %1 asks for a user name and password.").arg(request.proxyHost);
     else
-        lines << u"%1 asks for a user name and password."_s.arg(pageHost(request.url));
+        lines << SignInDialog::tr("%1 asks for a user name and password.").arg(pageHost(request.url));
     if (!request.realm.isEmpty())
-        lines << u"It says: \u201C%1\u201D"_s.arg(request.realm);
+        lines << SignInDialog::tr("It says: “%1”").arg(request.realm);
     if (!request.proxy && request.url.scheme() != u"https"_s)
-        lines
-            << u"The connection to this site is not private: others on the network can read the password."_s;
+        lines << SignInDialog::tr(
+            "The connection to this site is not private: others on the network can read the password.");
     if (request.retry)
-        lines << u"The user name or password was not accepted. Try again."_s;
+        lines << SignInDialog::tr("The user name or password was not accepted. Try again.");
     return lines;
 }
 
@@ -31,16 +37,16 @@ QCoro::Task<std::optional<Credentials>> showSignInDialog(QWidget *context,
     auto builder = [request, page](QWidget *dialogContext) {
         closeWithPage(dialogContext, page);
         return platform::AlertDialog{
-            .title = u"Sign in"_s,
+            .title = SignInDialog::tr("Sign in"),
             .content = explanation(request),
-            .actions = {closingWith(u"Cancel"_s, dialogContext, [] { return QVariant(); }),
+            .actions = {closingWith(SignInDialog::tr("Cancel"), dialogContext, [] { return QVariant(); }),
                         closingWith(
-                            u"Sign in"_s, dialogContext,
+                            SignInDialog::tr("Sign in"), dialogContext,
                             [dialogContext] {
                                 const QStringList texts = platform::dialogFieldTexts(dialogContext);
                                 return QVariant::fromValue(Credentials{texts.value(0), texts.value(1)});
                             })},
-            .fields = {{u"User name"_s, {}}, {u"Password"_s, {}, true}},
+            .fields = {{SignInDialog::tr("User name"), {}}, {SignInDialog::tr("Password"), {}, true}},
             .mainAction = 1,
         };
     };

@@ -5,7 +5,17 @@
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+struct StartupFailure {
+    Q_DECLARE_TR_FUNCTIONS(StartupFailure)
+};
+
+} // namespace
 
 void showStartupFailureAfterNextFrame(QPointer<QWidget> screen, platform::PlatformError error) {
     platform::addPostFrameCallback([screen, error] {
@@ -14,9 +24,10 @@ void showStartupFailureAfterNextFrame(QPointer<QWidget> screen, platform::Platfo
             return;
         auto builder = [screen, error](QWidget *) {
             return platform::AlertDialog{
-                u"Error"_s,
-                {u"Code: "_s + error.code(), u"Message: "_s + error.message().value_or(u"null"_s)},
-                {{u"Continue"_s,
+                StartupFailure::tr("Error"),
+                {StartupFailure::tr("Code: ") + error.code(),
+                 StartupFailure::tr("Message: ") + error.message().value_or(u"null"_s)},
+                {{StartupFailure::tr("Continue"),
                   [screen] {
                       // The screen's own navigator, which holds the dialog on top.
                       if (platform::Navigator *navigator = platform::Navigator::of(screen))

@@ -47,8 +47,8 @@ SingleInstance::SingleInstance(const QString &profileDir, QObject *parent)
         if (m_lock.error() == QLockFile::LockFailedError)
             return;
         // Nothing keeps a second start out, but that is no reason to keep this one from starting.
-        qWarning().noquote() << u"Cannot create %1: a second start will not find this one."_s.arg(
-            m_lock.fileName());
+        qWarning().noquote()
+            << tr("Cannot create %1: a second start will not find this one.").arg(m_lock.fileName());
     }
     m_first = true;
     // A socket left by a run that crashed would stop listening.
@@ -56,8 +56,8 @@ SingleInstance::SingleInstance(const QString &profileDir, QObject *parent)
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        qWarning().noquote() << u"Cannot listen on %1 (%2): a second start will not find this one."_s.arg(
-            m_serverName, m_server->errorString());
+        qWarning().noquote() << tr("Cannot listen on %1 (%2): a second start will not find this one.")
+                                    .arg(m_serverName, m_server->errorString());
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -98,15 +98,18 @@ QString SingleInstance::activateFirst() const {
     qint64 pid = 0;
     QString host, application;
     m_lock.getLockInfo(&pid, &host, &application);
-    const QString running = u"The application is already running (process %1)"_s.arg(pid);
     if (socket.state() != QLocalSocket::ConnectedState)
-        return running + u" but cannot be reached. Close it, or end that process, and start again."_s;
+        return tr("The application is already running (process %1) but cannot be reached. Close it, or end "
+                  "that process, and start again.")
+            .arg(pid);
     socket.write(activateRequest.data(), activateRequest.size());
     socket.waitForBytesWritten(int(deadline.remainingTime()));
     while (!socket.canReadLine() && socket.waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime())))) {
     }
     if (socket.readLine(longestLine + 1) != activatedReply)
-        return running + u" but does not answer. Close it, or end that process, and start again."_s;
+        return tr("The application is already running (process %1) but does not answer. Close it, or end "
+                  "that process, and start again.")
+            .arg(pid);
     return {};
 }
 

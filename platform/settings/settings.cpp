@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,14 @@
 using namespace Qt::StringLiterals;
 
 namespace platform {
+
+namespace {
+
+struct SettingsFile {
+    Q_DECLARE_TR_FUNCTIONS(SettingsFile)
+};
+
+} // namespace
 
 QString Settings::defaultFilePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
@@ -22,8 +31,10 @@ Settings::Settings(const QString &filePath)
     case QSettings::NoError:
         return;
     case QSettings::FormatError:
-        qWarning().noquote() << u"Ignoring the settings file %1: it is damaged. Starting with the default "
-                                u"settings; the file is replaced when they are next saved."_s.arg(filePath);
+        qWarning().noquote() << SettingsFile::tr(
+                                    "Ignoring the settings file %1: it is damaged. Starting with the default "
+                                    "settings; the file is replaced when they are next saved.")
+                                    .arg(filePath);
         // QSettings never writes over a file it cannot parse, and keeps its first error for good.
         m_file.reset();
         QFile::remove(filePath);
@@ -31,8 +42,9 @@ Settings::Settings(const QString &filePath)
         return;
     case QSettings::AccessError:
         qWarning().noquote()
-            << u"Ignoring the settings file %1: it cannot be read. Starting with the default "
-               u"settings, which are not saved while the file cannot be read."_s.arg(filePath);
+            << SettingsFile::tr("Ignoring the settings file %1: it cannot be read. Starting with the default "
+                                "settings, which are not saved while the file cannot be read.")
+                   .arg(filePath);
         m_unreadable = true;
         return;
     }
@@ -53,7 +65,8 @@ void Settings::ignoreValue(const QString &key, const QString &kind) const {
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
-    qWarning().noquote() << u"Ignoring the setting %1 in %2: it is not %3."_s.arg(key, filePath(), kind);
+    qWarning().noquote()
+        << SettingsFile::tr("Ignoring the setting %1 in %2: it is not %3.").arg(key, filePath(), kind);
 }
 
 std::optional<int> Settings::integer(const QString &key) const {
@@ -63,7 +76,7 @@ std::optional<int> Settings::integer(const QString &key) const {
     bool ok = false;
     const int result = value->toString().toInt(&ok);
     if (!ok) {
-        ignoreValue(key, u"a whole number"_s);
+        ignoreValue(key, SettingsFile::tr("a whole number"));
         return std::nullopt;
     }
     return result;
@@ -76,7 +89,7 @@ std::optional<double> Settings::number(const QString &key) const {
     bool ok = false;
     const double result = value->toString().toDouble(&ok);
     if (!ok || !std::isfinite(result)) {
-        ignoreValue(key, u"a number"_s);
+        ignoreValue(key, SettingsFile::tr("a number"));
         return std::nullopt;
     }
     return result;
@@ -91,7 +104,7 @@ std::optional<bool> Settings::flag(const QString &key) const {
         return true;
     if (text == u"false"_s)
         return false;
-    ignoreValue(key, u"true or false"_s);
+    ignoreValue(key, SettingsFile::tr("true or false"));
     return std::nullopt;
 }
 
@@ -115,7 +128,8 @@ void Settings::save() {
     if (m_file->status() == QSettings::NoError)
         return;
     qWarning().noquote()
-        << u"Could not save the settings to %1: the file or its folder cannot be written."_s.arg(filePath());
+        << SettingsFile::tr("Could not save the settings to %1: the file or its folder cannot be written.")
+               .arg(filePath());
 }
 
 } // namespace platform

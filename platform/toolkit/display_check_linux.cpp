@@ -3,12 +3,15 @@
 #include "toolkit/display_check.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <xcb/xcb.h>
-
-using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
+
+struct DisplayCheck {
+    Q_DECLARE_TR_FUNCTIONS(DisplayCheck)
+};
 
 // The platform plugins asked for, in Qt's order of trying them; empty when Qt is to choose.
 QByteArrayList askedPlatforms(int argc, char **argv) {
@@ -62,18 +65,21 @@ std::optional<PlatformError> displayProblem(int argc, char **argv) {
 
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        const QString unset =
-            mayUseWayland ? u"neither DISPLAY nor WAYLAND_DISPLAY is set"_s : u"DISPLAY is not set"_s;
-        return PlatformError(errors::noDisplay,
-                             u"No display to show the window on: %1. Start the application from a desktop "
-                             u"session, or set DISPLAY to a running X server (such as :0)."_s.arg(unset));
+        const QString unset = mayUseWayland ? DisplayCheck::tr("neither DISPLAY nor WAYLAND_DISPLAY is set")
+                                            : DisplayCheck::tr("DISPLAY is not set");
+        return PlatformError(
+            errors::noDisplay,
+            DisplayCheck::tr("No display to show the window on: %1. Start the application from a desktop "
+                             "session, or set DISPLAY to a running X server (such as :0).")
+                .arg(unset));
     }
     if (!canOpenX11Display(display)) {
         return PlatformError(
             errors::noDisplay,
-            u"The X display \"%1\" (DISPLAY) cannot be opened. Check that its X server is running "
-            u"and lets you in (XAUTHORITY), or start the application from a desktop session."_s.arg(
-                QString::fromLocal8Bit(display)));
+            DisplayCheck::tr(
+                "The X display \"%1\" (DISPLAY) cannot be opened. Check that its X server is running "
+                "and lets you in (XAUTHORITY), or start the application from a desktop session.")
+                .arg(QString::fromLocal8Bit(display)));
     }
     return std::nullopt;
 }

@@ -1,12 +1,15 @@
 #include "browser/qt/engine_reports.h"
 
+#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QWebEngineLoadingInfo>
 
-using namespace Qt::StringLiterals;
-
 namespace platform {
 namespace {
+
+struct EngineReports {
+    Q_DECLARE_TR_FUNCTIONS(EngineReports)
+};
 
 // The engine's network error codes (Chromium's net errors) that this code tells apart.
 enum NetError {
@@ -41,33 +44,33 @@ enum NetError {
 // Why the service could not be reached, or an empty string when the error is of another kind.
 QString unreachableReason(int code, QWebEngineLoadingInfo::ErrorDomain domain) {
     if (domain == QWebEngineLoadingInfo::DnsErrorDomain)
-        return u"Its address could not be found."_s;
+        return EngineReports::tr("Its address could not be found.");
     switch (code) {
     case ConnectionRefused:
-        return u"The service refused the connection."_s;
+        return EngineReports::tr("The service refused the connection.");
     case ConnectionClosed:
     case ConnectionReset:
     case ConnectionAborted:
     case EmptyResponse:
-        return u"The connection to the service was cut off."_s;
+        return EngineReports::tr("The connection to the service was cut off.");
     case NameNotResolved:
     case NameResolutionFailed:
-        return u"Its address could not be found."_s;
+        return EngineReports::tr("Its address could not be found.");
     case TimedOut:
     case ConnectionTimedOut:
-        return u"The service took too long to answer."_s;
+        return EngineReports::tr("The service took too long to answer.");
     case InternetDisconnected:
-        return u"This computer is offline."_s;
+        return EngineReports::tr("This computer is offline.");
     case NetworkChanged:
-        return u"The network changed while connecting."_s;
+        return EngineReports::tr("The network changed while connecting.");
     case SocketNotConnected:
     case ConnectionFailed:
     case AddressUnreachable:
-        return u"It cannot be reached from this network."_s;
+        return EngineReports::tr("It cannot be reached from this network.");
     case SocksConnectionFailed:
     case SocksHostUnreachable:
     case ProxyConnectionFailed:
-        return u"The proxy server could not be reached."_s;
+        return EngineReports::tr("The proxy server could not be reached.");
     default:
         return {};
     }
@@ -76,21 +79,22 @@ QString unreachableReason(int code, QWebEngineLoadingInfo::ErrorDomain domain) {
 QString certificateReason(int code) {
     switch (code) {
     case CertCommonNameInvalid:
-        return u"Its certificate was made for a different address."_s;
+        return EngineReports::tr("Its certificate was made for a different address.");
     case CertDateInvalid:
-        return u"Its certificate has expired or is not valid yet; check this computer's date and time."_s;
+        return EngineReports::tr(
+            "Its certificate has expired or is not valid yet; check this computer's date and time.");
     case CertAuthorityInvalid:
-        return u"Its certificate is not signed by an authority this computer trusts."_s;
+        return EngineReports::tr("Its certificate is not signed by an authority this computer trusts.");
     case CertRevoked:
-        return u"Its certificate has been revoked."_s;
+        return EngineReports::tr("Its certificate has been revoked.");
     case CertContainsErrors:
     case CertInvalid:
-        return u"Its certificate is not valid."_s;
+        return EngineReports::tr("Its certificate is not valid.");
     case CertWeakSignatureAlgorithm:
     case CertWeakKey:
-        return u"Its certificate is protected too weakly."_s;
+        return EngineReports::tr("Its certificate is protected too weakly.");
     default:
-        return u"Its certificate could not be verified (error %1)."_s.arg(code);
+        return EngineReports::tr("Its certificate could not be verified (error %1).").arg(code);
     }
 }
 
@@ -131,13 +135,13 @@ std::optional<RendererEnd> rendererEndOf(QWebEnginePage::RenderProcessTerminatio
     case QWebEnginePage::NormalTerminationStatus:
         return std::nullopt;
     case QWebEnginePage::CrashedTerminationStatus:
-        end.reason = u"The page crashed."_s;
+        end.reason = EngineReports::tr("The page crashed.");
         break;
     case QWebEnginePage::KilledTerminationStatus:
-        end.reason = u"The system stopped the page, perhaps because memory ran low."_s;
+        end.reason = EngineReports::tr("The system stopped the page, perhaps because memory ran low.");
         break;
     case QWebEnginePage::AbnormalTerminationStatus:
-        end.reason = u"The page ended unexpectedly (exit code %1)."_s.arg(exitCode);
+        end.reason = EngineReports::tr("The page ended unexpectedly (exit code %1).").arg(exitCode);
         break;
     }
     return end;

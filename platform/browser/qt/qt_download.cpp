@@ -3,8 +3,6 @@
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 
-using namespace Qt::StringLiterals;
-
 namespace platform {
 namespace {
 
@@ -12,45 +10,45 @@ QString failureText(const QWebEngineDownloadRequest &request) {
     using Reason = QWebEngineDownloadRequest::DownloadInterruptReason;
     switch (request.interruptReason()) {
     case Reason::FileAccessDenied:
-        return u"The download folder cannot be written to. Check its permissions."_s;
+        return QtDownload::tr("The download folder cannot be written to. Check its permissions.");
     case Reason::FileNoSpace:
-        return u"The disk is full. Free some space and try again."_s;
+        return QtDownload::tr("The disk is full. Free some space and try again.");
     case Reason::FileNameTooLong:
-        return u"The file name is too long for the download folder."_s;
+        return QtDownload::tr("The file name is too long for the download folder.");
     case Reason::FileTooLarge:
-        return u"The file is too large for the download folder's disk."_s;
+        return QtDownload::tr("The file is too large for the download folder's disk.");
     case Reason::FileVirusInfected:
     case Reason::FileBlocked:
     case Reason::FileSecurityCheckFailed:
-        return u"The system blocked this file."_s;
+        return QtDownload::tr("The system blocked this file.");
     case Reason::FileFailed:
     case Reason::FileTransientError:
-        return u"The file could not be written. Try again."_s;
+        return QtDownload::tr("The file could not be written. Try again.");
     case Reason::FileTooShort:
     case Reason::FileHashMismatch:
-        return u"The file arrived incomplete. Try again."_s;
+        return QtDownload::tr("The file arrived incomplete. Try again.");
     case Reason::NetworkFailed:
     case Reason::NetworkTimeout:
     case Reason::NetworkDisconnected:
     case Reason::NetworkInvalidRequest:
-        return u"The connection was lost. Try again."_s;
+        return QtDownload::tr("The connection was lost. Try again.");
     case Reason::NetworkServerDown:
     case Reason::ServerUnreachable:
-        return u"The server cannot be reached. Check the connection and try again."_s;
+        return QtDownload::tr("The server cannot be reached. Check the connection and try again.");
     case Reason::ServerFailed:
     case Reason::ServerBadContent:
-        return u"The server could not send the file. Try again later."_s;
+        return QtDownload::tr("The server could not send the file. Try again later.");
     case Reason::ServerUnauthorized:
     case Reason::ServerForbidden:
-        return u"The server refused the download. Sign in again and retry."_s;
+        return QtDownload::tr("The server refused the download. Sign in again and retry.");
     case Reason::ServerCertProblem:
-        return u"The server's certificate is not trusted."_s;
+        return QtDownload::tr("The server's certificate is not trusted.");
     case Reason::NoReason:
     case Reason::UserCanceled:
         break;
     }
     const QString engineSays = request.interruptReasonString();
-    return engineSays.isEmpty() ? u"The download failed. Try again."_s : engineSays;
+    return engineSays.isEmpty() ? QtDownload::tr("The download failed. Try again.") : engineSays;
 }
 
 } // namespace
@@ -120,7 +118,7 @@ void QtDownload::onReceivedBytesChanged() {
     // After a dropped connection the engine starts over from nothing and then waits for good;
     // that is a failure the user can retry, not a download that stays at 0 bytes.
     if (received < m_mostReceived && state() == State::InProgress) {
-        fail(u"The connection was lost. Try again."_s);
+        fail(QtDownload::tr("The connection was lost. Try again."));
         return;
     }
     m_mostReceived = received;

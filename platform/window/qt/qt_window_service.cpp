@@ -8,8 +8,6 @@
 #include <QQuickWidget>
 #include <QScreen>
 
-using namespace Qt::StringLiterals;
-
 namespace platform {
 namespace {
 
@@ -54,11 +52,11 @@ QtWindowService::QtWindowService() {
 QCoro::Task<> QtWindowService::ready() {
     if (!qApp)
         throw PlatformError(errors::toolkitNotReady,
-                            u"The window service was asked before the toolkit started."_s);
+                            tr("The window service was asked before the toolkit started."));
     // The window is made and shown before the event loop runs, so the engine starts on it at once.
     if (!QGuiApplication::primaryScreen())
         throw PlatformError(errors::noScreen,
-                            u"No screen is connected. Connect a display and start the application again."_s);
+                            tr("No screen is connected. Connect a display and start the application again."));
     co_return;
 }
 
