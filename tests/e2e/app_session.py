@@ -370,15 +370,30 @@ def loading_bar_shown(shot, window):
     return shot.count((left, top, width, 4), lambda p: p[2] > 150 and p[2] - p[0] > 80, step=1) > 20
 
 
+def page_top_edge_drawn(shot, window):
+    """The loading page's dark blue top edge, just below the bar."""
+    left, top, width, _ = window
+    def top_edge_blue(p):
+        return abs(p[0] - 0x1E) < 24 and abs(p[1] - 0x3A) < 24 and abs(p[2] - 0x8A) < 24
+    return shot.count((left, top + 8, width, 12), top_edge_blue, step=4) > 20
+
+
 def scenario_loading_bar(run_dir, service):
     app = App(run_dir / "home", root_env())
     # The page keeps loading for 45 s, long enough for every step below on a busy machine: the bar
     # runs, then goes.
     wait_until("the loading bar", lambda: loading_bar_shown(Screenshot("loading"), app.geometry()))
-    # A press on the bar reaches the page below it.
+    # A press on the bar reaches the page below it. Input that comes before the engine has drawn the
+    # page is the engine's to drop, and a busy machine can take long to draw it: the press is made
+    # once the page shows, and again while none is reported. A bar that took presses would never let
+    # one through.
+    wait_until("the page under the bar", lambda: page_top_edge_drawn(Screenshot("loading"), app.geometry()))
     width = app.geometry()[2]
-    app.click(width // 2, 1)
-    service.wait_report("press", f"{width // 2},1")
+
+    def press_reported():
+        app.click(width // 2, 1)
+        return service.wait_report("press", f"{width // 2},1", timeout=5, required=False)
+    wait_until("a press on the bar to reach the page", press_reported, timeout=40)
     # A dialog's barrier covers the bar too.
     rects = service.layout()
     app.click_element(rects["notifications"])
