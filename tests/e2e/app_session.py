@@ -764,7 +764,7 @@ def page_card(shot, app):
     return card if card and card[2] >= 250 and card[3] >= 100 else None
 
 
-def card_shown(name, app, buttons):
+def card_shown(name, app, buttons, timeout=30.0):
     """Waits for a card over the page with this many buttons; returns their centres on screen."""
     last = {}
 
@@ -774,7 +774,7 @@ def card_shown(name, app, buttons):
         last["buttons"] = shot.buttons(card) if card else []
         return last["buttons"] if len(last["buttons"]) == buttons else None
 
-    if not wait_until(f"the card {name}", found, required=False):
+    if not wait_until(f"the card {name}", found, timeout, required=False):
         fail(f"expected a card with {buttons} buttons, last saw {len(last.get('buttons', []))}: "
              f"{OUTPUT / name}.png")
     # The card's buttons take presses at once; a moment lets the window manager settle the pointer.
@@ -843,11 +843,13 @@ def scenario_not_responding(run_dir, service):
     # The user clicks into the stuck page, which does not answer.
     _, _, width, height = app.geometry()
     app.click(width // 2, height // 2)
-    wait, reload = card_shown("not-responding", app, 2)
+    # The page is asked at once and given 5 s; a machine busy with other work can take much longer
+    # to start the question and to draw the card.
+    wait, reload = card_shown("not-responding", app, 2, timeout=90)
     # Wait: the card goes, and comes back while the page still does not answer.
     app.click(*on_screen(app, wait))
     card_gone("waiting", app)
-    wait, reload = card_shown("not-responding-again", app, 2)
+    wait, reload = card_shown("not-responding-again", app, 2, timeout=90)
     before = len(service.reports("loaded"))
     app.click(*on_screen(app, reload))
     # The page loads in a new renderer (and hangs again, as it does).
