@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -358,6 +359,8 @@ void TestDownloads::aClickInAPopupAllowsItsDownload() {
                    u" i * 300)"_s);
     QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 20000);
     QCOMPARE(started.size(), 1);
+    // On a busy machine the two requests may reach the engine in either order.
+    const QString ownSaved = started.first().first().value<Download *>()->filePath();
 
     // The user's click in the pop-up allows the pop-up's download.
     QVERIFY(QTest::qWaitForWindowExposed(popup));
@@ -372,8 +375,8 @@ void TestDownloads::aClickInAPopupAllowsItsDownload() {
     QTest::mouseClick(inputOf(popup), Qt::LeftButton, {}, centreOf(popup->page(), u"link"_s));
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 20000);
     QCOMPARE(refused.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()), (QStringList{u"from-popup.txt"_s, u"own0.txt"_s}),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloadFolder()),
+                              (QStringList{u"from-popup.txt"_s, QFileInfo(ownSaved).fileName()}), 10000);
 }
 
 void TestDownloads::pdfShowsInTheWindowAndBackReturns() {
