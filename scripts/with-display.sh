@@ -2,8 +2,8 @@
 # Usage: scripts/with-display.sh COMMAND [ARGS...]
 #
 # Runs COMMAND on a private Xvfb server managed by openbox, so that
-# maximize and full screen really change window geometry, then stops both
-# and exits with COMMAND's status. The screen defaults to 1280x800x24;
+# maximize and full screen really change window geometry, and on a private
+# D-Bus session bus, then stops them and exits with COMMAND's status. The screen defaults to 1280x800x24;
 # set WITH_DISPLAY_SCREEN (e.g. 1920x1080x24) to change it.
 # shellcheck disable=SC2317  # functions reached only via traps and wait_for
 set -u
@@ -13,7 +13,7 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
-for tool in Xvfb openbox xdpyinfo xprop; do
+for tool in Xvfb openbox xdpyinfo xprop dbus-run-session; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "with-display: $tool is not installed" >&2
         exit 127
@@ -170,12 +170,13 @@ wait_for "$wm_pid" openbox_ready || fail "openbox did not become ready on $DISPL
 # Run in the background so INT/TERM reach the traps at once; fd 3 keeps the
 # caller's stdin, which a background job would otherwise lose (unless stdin
 # is closed, when there is nothing to keep).
+# The bus keeps the desktop's own services (notifications, accessibility) out of the run.
 if { exec 3<&0; } 2>/dev/null; then
-    "$@" <&3 3<&- &
+    dbus-run-session -- "$@" <&3 3<&- &
     cmd_pid=$!
     exec 3<&-
 else
-    "$@" &
+    dbus-run-session -- "$@" &
     cmd_pid=$!
 fi
 wait "$cmd_pid"
