@@ -11,6 +11,7 @@ popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-cer
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -214,6 +215,13 @@ class App:
         for pid in renderers:
             os.kill(pid, signal.SIGKILL)
 
+    def stacks(self):
+        """Where each of the application's threads is, when gdb is there to tell."""
+        if not shutil.which("gdb"):
+            return "(gdb is not installed: no stacks)"
+        return subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                              capture_output=True, text=True, timeout=120).stdout
+
     def stop(self, how=signal.SIGTERM):
         """Ends the application with a signal, or with "close" as the user closes its window."""
         what = getattr(how, "name", how)
@@ -225,7 +233,8 @@ class App:
         try:
             status = self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            fail(f"the application had not ended 30 s after {what}")
+            shown = "still shown" if self.window in self.windows() else "no longer shown"
+            fail(f"the application had not ended 30 s after {what} (its window {shown})\n{self.stacks()}")
         print(f"the application to end after {what}: {time.monotonic() - start:.1f} s", flush=True)
         self.stderr.close()
         return status
