@@ -14,7 +14,7 @@ packages_for() {
         qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev hunspell-en-us
         libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
         xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core iproute2
-        dbus-daemon python3-dbus python3-gi trayer at-spi2-core python3-pyatspi xclip
+        dbus-daemon python3-dbus python3-gi trayer at-spi2-core python3-pyatspi xclip gdb
         dpkg-dev file librsvg2-bin desktop-file-utils binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis poppler-utils
     )
     case $release in
