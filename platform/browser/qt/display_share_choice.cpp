@@ -1,5 +1,7 @@
 #include "browser/qt/display_share_choice.h"
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
 #include "async/detached.h"
 #include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
@@ -73,3 +75,5 @@ QCoro::Task<> DisplayShareChoice::choose(QWebEngineDesktopMediaRequest request) 
 }
 
 } // namespace platform
+
+#endif

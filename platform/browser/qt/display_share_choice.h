@@ -3,6 +3,11 @@
 #include "browser/page_dialogs.h"
 
 #include <QObject>
+#include <QtGlobal>
+
+// Where the engine lets the user choose what a screen share shows (Qt 6.8, as the rest of its
+// permission handling); before, it shares the whole screen.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 class QWebEngineDesktopMediaRequest;
 class QWebEnginePage;
@@ -17,8 +22,6 @@ class PagePermissions;
 // the engine the answer. Nothing is shared without both: no callback, a refusal, no choice, a choice
 // no longer offered, or a page that moved on.
 class DisplayShareChoice final : public QObject {
-    Q_OBJECT
-
 public:
     DisplayShareChoice(QWebEnginePage *page, const PageLife *life, PagePermissions *permissions);
 
@@ -34,3 +37,5 @@ private:
 };
 
 } // namespace platform
+
+#endif
