@@ -122,13 +122,14 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
 }
 
 QCoro::Task<platform::PermissionDecision>
-ExampleBrowser::_onPermissionRequested(QUrl, platform::PermissionKind kind, bool) {
+ExampleBrowser::_onPermissionRequested(QUrl origin, platform::PermissionKind kind, bool,
+                                       platform::PermissionDetail detail) {
     // The prompt goes on the navigator itself, over whatever it shows now. It touches nothing of
     // the screen, which may be removed while the prompt is open.
     QWidget *context = navigatorKey().currentContext();
     if (!context)
         co_return platform::PermissionDecision::None;
-    co_return co_await showPermissionPrompt(context, kind, m_handle.get());
+    co_return co_await showPermissionPrompt(context, origin, kind, detail, m_handle.get());
 }
 
 void ExampleBrowser::markNeedsBuild() {
@@ -163,8 +164,9 @@ QWidget *ExampleBrowser::compositeView() {
     // Made once: later builds keep the live browser view and the listener's subscription.
     if (!m_viewStack) {
         auto *browserView = new platform::BrowserView(
-            *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated) {
-                return _onPermissionRequested(std::move(origin), kind, isUserInitiated);
+            *m_handle, [this](QUrl origin, platform::PermissionKind kind, bool isUserInitiated,
+                              platform::PermissionDetail detail) {
+                return _onPermissionRequested(std::move(origin), kind, isUserInitiated, detail);
             });
         // The cards, the loading bar and the find bar go with the page; the download and Back bars
         // beside it stay at hand.

@@ -42,8 +42,10 @@ protected:
 
 private:
     QCoro::Task<> initPlatformState();
-    QCoro::Task<platform::PermissionDecision>
-    _onPermissionRequested(QUrl origin, platform::PermissionKind kind, bool isUserInitiated);
+    QCoro::Task<platform::PermissionDecision> _onPermissionRequested(QUrl origin,
+                                                                     platform::PermissionKind kind,
+                                                                     bool isUserInitiated,
+                                                                     platform::PermissionDetail detail);
     void markNeedsBuild();
     void build();
 

@@ -2,6 +2,7 @@
 
 #include "browser/browser_view_handle.h"
 #include "client_certificate_dialog.h"
+#include "display_share_dialog.h"
 #include "leave_page_dialog.h"
 #include "navigator_key.h"
 #include "script_dialog.h"
@@ -43,6 +44,14 @@ QCoro::Task<std::optional<qsizetype>> askCertificate(QPointer<BrowserViewHandle>
     co_return co_await showClientCertificateDialog(context, std::move(request), page);
 }
 
+QCoro::Task<std::optional<qsizetype>> askDisplayShare(QPointer<BrowserViewHandle> page,
+                                                      platform::DisplayShareRequest request) {
+    QWidget *context = navigatorKey().currentContext();
+    if (!context)
+        co_return std::nullopt;
+    co_return co_await showDisplayShareDialog(context, std::move(request), page);
+}
+
 QCoro::Task<bool> mayClose(QPointer<BrowserViewHandle> page) {
     if (!page)
         co_return true;
@@ -59,6 +68,7 @@ void presentPageDialogs(BrowserViewHandle &handle, QWidget *screen) {
         [page](platform::ClientCertificateRequest request) {
             return askCertificate(page, std::move(request));
         },
+        [page](platform::DisplayShareRequest request) { return askDisplayShare(page, std::move(request)); },
     });
     if (auto *frame = qobject_cast<platform::ApplicationFrame *>(screen->window()))
         frame->setCloseGuard([page] { return mayClose(page); });

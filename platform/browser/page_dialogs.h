@@ -67,10 +67,25 @@ struct ClientCertificateRequest {
 using ClientCertificateCallback =
     std::function<QCoro::Task<std::optional<qsizetype>>(ClientCertificateRequest)>;
 
+// The user allowed the page to share the screen and chooses what it sees, where the engine offers
+// a choice.
+struct DisplayShareRequest {
+    // The page's origin, whose host the choice names.
+    QUrl origin{};
+    // By name, as the engine lists them.
+    QStringList screens{};
+    QStringList windows{};
+};
+
+// Completes with the index of the chosen one, the screens counted first and then the windows, or
+// without a value when the user shares nothing.
+using DisplayShareCallback = std::function<QCoro::Task<std::optional<qsizetype>>(DisplayShareRequest)>;
+
 struct PageDialogCallbacks {
     ScriptDialogCallback scriptDialog;
     AuthenticationCallback authentication;
     ClientCertificateCallback clientCertificate;
+    DisplayShareCallback displayShare;
 };
 
 } // namespace platform

@@ -22,10 +22,10 @@ Q_SIGNALS:
 };
 
 QCoro::Task<PermissionDecision> PermissionRequests::ask(PermissionCallback callback, QUrl origin,
-                                                        PermissionKind kind) {
+                                                        PermissionKind kind, PermissionDetail detail) {
     if (m_refusals.value(kind) >= refusalsBeforeSilence)
         co_return PermissionDecision::Deny;
-    const Key key{origin.toString(), kind};
+    const Key key{origin.toString(), kind, detail};
     if (const std::shared_ptr<OpenPrompt> open = m_open.value(key)) {
         if (!open->decision)
             co_await qCoro(open.get(), &OpenPrompt::settled);
@@ -36,7 +36,7 @@ QCoro::Task<PermissionDecision> PermissionRequests::ask(PermissionCallback callb
     m_open.insert(key, prompt);
     const QPointer<PermissionRequests> self(this);
     const quint64 load = m_load;
-    const PermissionDecision decision = co_await callback(origin, kind, false);
+    const PermissionDecision decision = co_await callback(origin, kind, false, detail);
     if (self) {
         if (self->m_open.value(key) == prompt)
             self->m_open.remove(key);

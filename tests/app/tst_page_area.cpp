@@ -126,7 +126,8 @@ void TestPageArea::fullScreenKeyTogglesTheWindow() {
 
 void TestPageArea::keysRestWhileADialogIsUp() {
     ShownScreen s;
-    s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false);
+    s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false,
+                                 platform::PermissionDetail::None);
     QTRY_VERIFY(s.dialog());
     s.press(Qt::Key_F5);
     s.press(Qt::CTRL | Qt::Key_F);

@@ -1,10 +1,11 @@
-// The page's own dialogs, sign-in requests and certificate choices as the screen shows them, and
-// the window asking the page before it closes; on fakes.
+// The page's own dialogs, sign-in requests, certificate choices and the choice of what a screen share
+// shows as the screen shows them, and the window asking the page before it closes; on fakes.
 #include "screen_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
@@ -89,6 +90,10 @@ private Q_SLOTS:
     void signInExplains();
     void clientCertificate_data();
     void clientCertificate();
+    void displayShareChoice_data();
+    void displayShareChoice();
+    void hostsShowAsQtDisplaysThem_data();
+    void hostsShowAsQtDisplaysThem();
     void closingTheWindowAsksThePage_data();
     void closingTheWindowAsksThePage();
 };
@@ -183,7 +188,8 @@ void TestPageDialogs::dialogsCloseWhenThePageGoes() {
     Outcome signIn(
         s.callbacks().authentication({.url = QUrl(u"https://localhost:8443/x"_s), .realm = u"R"_s}));
     Outcome permission(s.handle->permissionCallback(QUrl(u"https://localhost:8443/"_s),
-                                                    platform::PermissionKind::Camera, false));
+                                                    platform::PermissionKind::Camera, false,
+                                                    platform::PermissionDetail::None));
     QTRY_COMPARE(s.window->navigator()->routes().size(), 3);
     Q_EMIT s.handle->pageGone();
     QTRY_VERIFY(alert.done() && signIn.done() && permission.done());
@@ -324,6 +330,99 @@ void TestPageDialogs::clientCertificate() {
     s.answer(how);
     QTRY_VERIFY(choice.done());
     QCOMPARE((*choice).value_or(-1), chosen);
+}
+
+void TestPageDialogs::displayShareChoice_data() {
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<qsizetype>("chosen");
+    QTest::newRow("the screen") << 0 << u"Share"_s << qsizetype(0);
+    QTest::newRow("a window") << 2 << u"Share"_s << qsizetype(2);
+    QTest::newRow("by keyboard") << 1 << u"Return"_s << qsizetype(1);
+    QTest::newRow("Cancel") << 1 << u"Cancel"_s << qsizetype(-1);
+    QTest::newRow("Escape") << 1 << u"Escape"_s << qsizetype(-1);
+    QTest::newRow("barrier") << 1 << u"barrier"_s << qsizetype(-1);
+}
+
+void TestPageDialogs::displayShareChoice() {
+    QFETCH(int, choose);
+    QFETCH(QString, how);
+    QFETCH(qsizetype, chosen);
+    PageScreen s;
+    Outcome choice(s.callbacks().displayShare({.origin = QUrl(u"https://xn--bcher-kva.de"_s),
+                                               .screens = {u"Entire screen"_s},
+                                               .windows = {u"Notes"_s, u"Mail"_s}}));
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(), (QStringList{u"Share your screen"_s, u"Choose what bücher.de sees."_s,
+                                           u"[Cancel]"_s, u"[Share]"_s}));
+    const QList<QRadioButton *> choices = s.choices();
+    QStringList names;
+    for (const QRadioButton *choice : choices)
+        names << choice->text();
+    QCOMPARE(names, (QStringList{u"Screen: Entire screen"_s, u"Window: Notes"_s, u"Window: Mail"_s}));
+    QVERIFY(choices[0]->isChecked());
+    if (how == u"Return"_s) {
+        // Tab goes from the focused Cancel round to the choice wanted, Space takes it, Tab goes on to
+        // Share.
+        auto tabTo = [](const QWidget *target) {
+            for (int step = 0; step < 6 && QApplication::focusWidget() != target; ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget() == target;
+        };
+        s.answerWithKey(Qt::Key_Tab);
+        QVERIFY(tabTo(choices[choose]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(choices[choose]->isChecked());
+        QPushButton *share = nullptr;
+        for (auto *button : s.dialog()->findChildren<QPushButton *>())
+            share = button->text() == u"Share"_s ? button : share;
+        QVERIFY(tabTo(share));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (how == u"Escape"_s) {
+        s.answerWithKey(Qt::Key_Escape);
+    } else if (how == u"barrier"_s) {
+        QTest::mouseClick(s.dialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+        choices[choose]->click();
+        s.answer(how);
+    }
+    QTRY_VERIFY(choice.done());
+    QCOMPARE((*choice).value_or(-1), chosen);
+}
+
+void TestPageDialogs::hostsShowAsQtDisplaysThem_data() {
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QStringList>("extraTopLevelDomains");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a name Qt shows in Unicode")
+        << u"https://xn--bcher-kva.de"_s << QStringList{} << u"bücher.de"_s;
+    // Qt keeps names under a top-level domain outside its list in their ASCII form...
+    QTest::newRow("a name Qt keeps in ASCII")
+        << u"https://xn--bcher-kva.localhost:8443"_s << QStringList{} << u"xn--bcher-kva.localhost:8443"_s;
+    // ...and shows them in Unicode once the domain is added to its list.
+    QTest::newRow("a domain added to Qt's list") << u"https://xn--bcher-kva.localhost:8443"_s
+                                                 << QStringList{u"localhost"_s} << u"bücher.localhost:8443"_s;
+}
+
+void TestPageDialogs::hostsShowAsQtDisplaysThem() {
+    QFETCH(QString, origin);
+    QFETCH(QStringList, extraTopLevelDomains);
+    QFETCH(QString, title);
+    const QStringList qtsList = QUrl::idnWhitelist();
+    QUrl::setIdnWhitelist(qtsList + extraTopLevelDomains);
+    const auto restore = qScopeGuard([&] { QUrl::setIdnWhitelist(qtsList); });
+    PageScreen s;
+    ScriptDialogRequest alert = request(ScriptDialogKind::Alert);
+    alert.origin = QUrl(origin);
+    Outcome answer(s.callbacks().scriptDialog(alert));
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts().value(0), title);
+    s.answer(u"OK"_s);
+    QTRY_VERIFY(answer.done());
+
+    Outcome signIn(s.callbacks().authentication({.url = QUrl(origin + u"/x"_s), .realm = u"R"_s}));
+    QTRY_VERIFY(s.dialog());
+    QVERIFY(s.dialogTexts().contains(title + u" asks for a user name and password."_s));
 }
 
 void TestPageDialogs::closingTheWindowAsksThePage_data() {

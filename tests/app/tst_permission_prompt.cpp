@@ -4,6 +4,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::PermissionDecision;
+using platform::PermissionDetail;
 using platform::PermissionKind;
 
 namespace {
@@ -14,8 +15,10 @@ struct Request {
         std::make_shared<std::optional<PermissionDecision>>();
 
     Request(FakeBrowserViewHandle &handle, PermissionKind kind,
-            const QString &origin = u"https://localhost"_s) {
-        platform::startDetached(answerInto(handle.permissionCallback(QUrl(origin), kind, false), decision));
+            const QString &origin = u"https://localhost"_s,
+            PermissionDetail detail = PermissionDetail::None) {
+        platform::startDetached(
+            answerInto(handle.permissionCallback(QUrl(origin), kind, false, detail), decision));
     }
 
     static QCoro::Task<> answerInto(QCoro::Task<PermissionDecision> task,
@@ -53,6 +56,10 @@ class TestPermissionPrompt : public QObject {
 private Q_SLOTS:
     void showsTheKindsTextForm_data();
     void showsTheKindsTextForm();
+    void namesTheSite_data();
+    void namesTheSite();
+    void saysWhatAnUnknownKindIs_data();
+    void saysWhatAnUnknownKindIs();
     void answers_data();
     void answers();
     void stackedPromptsAnswerTheirOwnRequests();
@@ -81,7 +88,58 @@ void TestPermissionPrompt::showsTheKindsTextForm() {
     QTRY_VERIFY(s.dialog());
     QCOMPARE(s.dialogTexts(), (QStringList{u"WebView permission requested"_s,
                                            u"WebView has requested permission '"_s + textForm + u"'"_s,
-                                           u"[Deny]"_s, u"[Allow]"_s}));
+                                           u"Site: localhost"_s, u"[Deny]"_s, u"[Allow]"_s}));
+}
+
+void TestPermissionPrompt::namesTheSite_data() {
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("the service") << u"https://localhost:8443/"_s << u"localhost:8443"_s;
+    QTest::newRow("another site") << u"https://signin.example"_s << u"signin.example"_s;
+    QTest::newRow("a name Qt shows in Unicode") << u"https://xn--bcher-kva.de"_s << u"bücher.de"_s;
+    QTest::newRow("a name Qt keeps in ASCII")
+        << u"https://xn--bcher-kva.localhost"_s << u"xn--bcher-kva.localhost"_s;
+}
+
+void TestPermissionPrompt::namesTheSite() {
+    QFETCH(QString, origin);
+    QFETCH(QString, site);
+    RunningScreen s;
+    Request request(*s.handle, PermissionKind::Camera, origin);
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(), (QStringList{u"WebView permission requested"_s,
+                                           u"WebView has requested permission 'PermissionKind.camera'"_s,
+                                           u"Site: "_s + site, u"[Deny]"_s, u"[Allow]"_s}));
+}
+
+void TestPermissionPrompt::saysWhatAnUnknownKindIs_data() {
+    QTest::addColumn<PermissionDetail>("detail");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("screen share") << PermissionDetail::ScreenShare
+                                  << u"It asks to share your screen or a window; you choose which next."_s;
+    QTest::newRow("screen share with sound")
+        << PermissionDetail::ScreenAndSoundShare
+        << u"It asks to share your screen or a window, with its sound; you choose which next."_s;
+    QTest::newRow("whole screen") << PermissionDetail::WholeScreenShare
+                                  << u"It asks to share your whole screen."_s;
+    QTest::newRow("whole screen with sound")
+        << PermissionDetail::WholeScreenAndSoundShare
+        << u"It asks to share your whole screen and your computer's sound."_s;
+    QTest::newRow("pointer lock") << PermissionDetail::PointerLock
+                                  << u"It asks to hide your mouse pointer and take all its movements."_s;
+    QTest::newRow("local fonts") << PermissionDetail::LocalFonts
+                                 << u"It asks to see the fonts installed on this computer."_s;
+}
+
+void TestPermissionPrompt::saysWhatAnUnknownKindIs() {
+    QFETCH(PermissionDetail, detail);
+    QFETCH(QString, words);
+    RunningScreen s;
+    Request request(*s.handle, PermissionKind::Unknown, u"https://meet.example"_s, detail);
+    QTRY_VERIFY(s.dialog());
+    QCOMPARE(s.dialogTexts(), (QStringList{u"WebView permission requested"_s,
+                                           u"WebView has requested permission 'PermissionKind.unknown'"_s,
+                                           u"Site: meet.example"_s, words, u"[Deny]"_s, u"[Allow]"_s}));
 }
 
 void TestPermissionPrompt::answers_data() {

@@ -41,7 +41,9 @@ struct FakeUser {
     int asked = 0;
 
     platform::PermissionCallback callback() {
-        return [this](QUrl origin, PermissionKind kind, bool) { return ask(std::move(origin), kind); };
+        return [this](QUrl origin, PermissionKind kind, bool, platform::PermissionDetail) {
+            return ask(std::move(origin), kind);
+        };
     }
 
     QCoro::Task<PermissionDecision> ask(QUrl origin, PermissionKind kind) {
@@ -59,13 +61,14 @@ struct Requests {
     QList<std::shared_ptr<std::optional<PermissionDecision>>> answers;
 
     void make(platform::PermissionRequests &requests, FakeUser &user, PermissionKind kind,
-              const QString &origin = u"https://localhost:8443/"_s) {
+              const QString &origin = u"https://localhost:8443/"_s,
+              platform::PermissionDetail detail = platform::PermissionDetail::None) {
         auto answer = std::make_shared<std::optional<PermissionDecision>>();
         answers.append(answer);
         [](QCoro::Task<PermissionDecision> task,
            std::shared_ptr<std::optional<PermissionDecision>> into) -> QCoro::Task<> {
             *into = co_await std::move(task);
-        }(requests.ask(user.callback(), QUrl(origin), kind), answer);
+        }(requests.ask(user.callback(), QUrl(origin), kind, detail), answer);
     }
 
     int settled() const {
@@ -88,6 +91,7 @@ class TestPermissionRequests : public QObject {
 private Q_SLOTS:
     void aStormIsOnePromptPerKind();
     void originsDoNotShareAPrompt();
+    void unknownKindsOfOtherDetailDoNotShareAPrompt();
     void threeRefusalsSilenceTheKindUntilTheNextLoad_data();
     void threeRefusalsSilenceTheKindUntilTheNextLoad();
     void promptsOfAnEarlierLoadNeitherCountNorAreJoined();
@@ -128,6 +132,22 @@ void TestPermissionRequests::originsDoNotShareAPrompt() {
     user.open[1]->answer(PermissionDecision::Allow);
     QTRY_COMPARE(requests.settled(), 1);
     QVERIFY(!requests.answers[0]->has_value());
+}
+
+void TestPermissionRequests::unknownKindsOfOtherDetailDoNotShareAPrompt() {
+    platform::PermissionRequests permissions;
+    FakeUser user;
+    Requests requests;
+    const QString origin = u"https://localhost:8443/"_s;
+    // Allowing the pointer lock must not share the screen.
+    requests.make(permissions, user, PermissionKind::Unknown, origin,
+                  platform::PermissionDetail::PointerLock);
+    requests.make(permissions, user, PermissionKind::Unknown, origin,
+                  platform::PermissionDetail::ScreenShare);
+    QCOMPARE(user.asked, 2);
+    user.open[0]->answer(PermissionDecision::Allow);
+    QTRY_COMPARE(requests.settled(), 1);
+    QVERIFY(!requests.answers[1]->has_value());
 }
 
 void TestPermissionRequests::threeRefusalsSilenceTheKindUntilTheNextLoad_data() {

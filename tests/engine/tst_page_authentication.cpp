@@ -89,7 +89,7 @@ void TestPageAuthentication::signsInWithTheUsersAnswer() {
     runTask(handle.start());
     FakeUser user;
     user.answers = answers;
-    handle.setPageDialogCallbacks({{}, user.callback(), {}});
+    handle.setPageDialogCallbacks({{}, user.callback(), {}, {}});
     const QString path =
         u"/test/basic-auth?case="_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     runTask(handle.loadUrl(m_service.url(path).toString()));

@@ -1,19 +1,24 @@
 // The Qt WebEngine handle's permission requests, from real pages of the local service.
 #include "browser/browser_view.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "engine_page.h"
 #include "local_service.h"
 #include "run_task.h"
 #include "toolkit/application_frame.h"
 #include "toolkit/navigator.h"
 
+#include <QClipboard>
 #include <QCoro/QCoroSignal>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 
 using namespace Qt::StringLiterals;
 using platform::PermissionDecision;
+using platform::PermissionDetail;
 using platform::PermissionKind;
 
 Q_DECLARE_METATYPE(platform::PermissionDecision)
@@ -45,18 +50,69 @@ struct PermissionPage {
     }
 
     void installCallback() {
-        handle.setPermissionCallback(
-            [this](QUrl origin, PermissionKind kind, bool) -> QCoro::Task<PermissionDecision> {
-                asked << kind;
-                origins << origin;
-                co_return answer;
-            });
+        handle.setPermissionCallback([this](QUrl origin, PermissionKind kind, bool,
+                                            platform::PermissionDetail) -> QCoro::Task<PermissionDecision> {
+            asked << kind;
+            origins << origin;
+            co_return answer;
+        });
     }
 
     void click(const QString &id) {
         handle.page()->runJavaScript(u"document.getElementById('%1').click()"_s.arg(id));
     }
 };
+
+// The permission page shown in a window as the application shows it, clicked as a user clicks; the
+// user's answers come from fixed decisions.
+// A request as the callback got it: the kind's text form, and the detail's number if any.
+QString askText(PermissionKind kind, PermissionDetail detail = PermissionDetail::None) {
+    return detail == PermissionDetail::None ? platform::toString(kind)
+                                            : platform::toString(kind) + u' ' + QString::number(int(detail));
+}
+
+struct ClickedPage : ShownHandle {
+    QStringList asked;
+    PermissionDecision answer = PermissionDecision::None;
+    // What the user chooses to share, when the engine lets them choose.
+    std::optional<qsizetype> shared;
+    QList<platform::DisplayShareRequest> offered;
+
+    explicit ClickedPage(const LocalService &service) {
+        show();
+        // The view installed its own (empty) callback when it was shown.
+        handle.setPermissionCallback([this](QUrl, PermissionKind kind, bool,
+                                            PermissionDetail detail) -> QCoro::Task<PermissionDecision> {
+            asked << askText(kind, detail);
+            co_return answer;
+        });
+        handle.setPageDialogCallbacks(
+            {{},
+             {},
+             {},
+             [this](platform::DisplayShareRequest request) -> QCoro::Task<std::optional<qsizetype>> {
+                 offered << request;
+                 co_return shared;
+             }});
+        QVERIFY(load(service.url(u"/test/permissions"_s)));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+    }
+
+    void click(const QString &id) {
+        QTest::mouseClick(input(), Qt::LeftButton, {}, centreOf(handle.page(), id));
+    }
+};
+
+// What the X clipboard holds now, as another program reads it. The event loop runs meanwhile: this
+// process may be the one that holds it.
+QString xClipboard() {
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+    if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000))
+        return u"(xclip did not finish)"_s;
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -73,6 +129,12 @@ private Q_SLOTS:
     void geolocationIsAskedAsGeolocation();
     void grantedNotificationsAreShown();
     void aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered();
+    void copyingOnAClickReachesTheClipboardUnasked();
+    void readingTheClipboardIsTheUsersToAllow_data();
+    void readingTheClipboardIsTheUsersToAllow();
+    void screenShareIsAskedAndChosen_data();
+    void screenShareIsAskedAndChosen();
+    void aSecondScreenShareWorks();
 
 private:
     // Waits for the page's next report of this permission.
@@ -215,11 +277,12 @@ void TestPagePermissions::aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered()
     PermissionPage page(m_service);
     bool asked = false;
     // The prompt closes when the page is asked to close, as the window's does, with no decision.
-    page.handle.setPermissionCallback([&](QUrl, PermissionKind, bool) -> QCoro::Task<PermissionDecision> {
-        asked = true;
-        co_await qCoro(&page.handle, &platform::BrowserViewHandle::pageGone);
-        co_return PermissionDecision::None;
-    });
+    page.handle.setPermissionCallback(
+        [&](QUrl, PermissionKind, bool, platform::PermissionDetail) -> QCoro::Task<PermissionDecision> {
+            asked = true;
+            co_await qCoro(&page.handle, &platform::BrowserViewHandle::pageGone);
+            co_return PermissionDecision::None;
+        });
     const int before = int(m_service.requests().size());
     page.click(u"notifications"_s);
     QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
@@ -227,6 +290,99 @@ void TestPagePermissions::aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered()
     // request must not wait forever.
     runTask(page.handle.requestClose());
     QCOMPARE(nextResult(u"notifications"_s, before), u"denied"_s);
+}
+
+void TestPagePermissions::copyingOnAClickReachesTheClipboardUnasked() {
+    ClickedPage page(m_service);
+    QGuiApplication::clipboard()->setText(u"Before"_s);
+    const int before = int(m_service.requests().size());
+    page.click(u"copy"_s);
+    QCOMPARE(nextResult(u"copy"_s, before), u"copied"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(xClipboard(), u"Copied from the page"_s, 10000);
+    QVERIFY(page.asked.isEmpty());
+}
+
+void TestPagePermissions::readingTheClipboardIsTheUsersToAllow_data() {
+    QTest::addColumn<PermissionDecision>("decision");
+    QTest::addColumn<bool>("isAsked");
+    QTest::addColumn<QString>("result");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::newRow("allowed") << PermissionDecision::Allow << true << u"granted"_s;
+    QTest::newRow("denied") << PermissionDecision::Deny << true << u"denied:NotAllowedError"_s;
+    QTest::newRow("dismissed") << PermissionDecision::None << true << u"denied:NotAllowedError"_s;
+#else
+    // This engine asks nobody: reading stays refused, whatever the user would have answered.
+    QTest::newRow("refused unasked") << PermissionDecision::Allow << false << u"denied:NotAllowedError"_s;
+#endif
+}
+
+void TestPagePermissions::readingTheClipboardIsTheUsersToAllow() {
+    QFETCH(PermissionDecision, decision);
+    QFETCH(bool, isAsked);
+    QFETCH(QString, result);
+    ClickedPage page(m_service);
+    page.answer = decision;
+    QGuiApplication::clipboard()->setText(u"Private"_s);
+    const int before = int(m_service.requests().size());
+    page.click(u"clipboard"_s);
+    QCOMPARE(nextResult(u"clipboard"_s, before), result);
+    QCOMPARE(page.asked, isAsked ? QStringList{askText(PermissionKind::ClipboardRead)} : QStringList{});
+}
+
+void TestPagePermissions::screenShareIsAskedAndChosen_data() {
+    QTest::addColumn<PermissionDecision>("decision");
+    QTest::addColumn<bool>("share");
+    QTest::addColumn<bool>("choiceOffered");
+    QTest::addColumn<QString>("result");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::newRow("allowed, shared") << PermissionDecision::Allow << true << true << u"live"_s;
+    QTest::newRow("allowed, cancelled")
+        << PermissionDecision::Allow << false << true << u"denied:NotAllowedError"_s;
+    QTest::newRow("denied") << PermissionDecision::Deny << true << false << u"denied:NotAllowedError"_s;
+    QTest::newRow("dismissed") << PermissionDecision::None << true << false << u"denied:NotAllowedError"_s;
+#else
+    // This engine offers no choice: it shares the whole screen.
+    QTest::newRow("allowed") << PermissionDecision::Allow << true << false << u"live"_s;
+    QTest::newRow("denied") << PermissionDecision::Deny << true << false << u"denied:NotAllowedError"_s;
+#endif
+}
+
+void TestPagePermissions::screenShareIsAskedAndChosen() {
+    QFETCH(PermissionDecision, decision);
+    QFETCH(bool, share);
+    QFETCH(bool, choiceOffered);
+    QFETCH(QString, result);
+    ClickedPage page(m_service);
+    page.answer = decision;
+    if (share)
+        page.shared = 0;
+    const int before = int(m_service.requests().size());
+    page.click(u"share"_s);
+    QCOMPARE(nextResult(u"share"_s, before), result);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const PermissionDetail detail = PermissionDetail::ScreenShare;
+#else
+    const PermissionDetail detail = PermissionDetail::WholeScreenShare;
+#endif
+    // Asked once, before the choice: the engine's own request that follows it is not asked again.
+    QCOMPARE(page.asked, QStringList{askText(PermissionKind::Unknown, detail)});
+    QCOMPARE(page.offered.size(), choiceOffered ? 1 : 0);
+    if (choiceOffered) {
+        QVERIFY(!page.offered[0].screens.isEmpty());
+        QCOMPARE(page.offered[0].origin, m_service.url(u""_s).adjusted(QUrl::RemovePath));
+    }
+}
+
+void TestPagePermissions::aSecondScreenShareWorks() {
+    ClickedPage page(m_service);
+    page.answer = PermissionDecision::Allow;
+    page.shared = 0;
+    for (int share = 1; share <= 2; ++share) {
+        const int before = int(m_service.requests().size());
+        page.click(u"share"_s);
+        QCOMPARE(nextResult(u"share"_s, before), u"live"_s);
+        QCOMPARE(page.asked.size(), share);
+    }
 }
 
 QTEST_MAIN(TestPagePermissions)

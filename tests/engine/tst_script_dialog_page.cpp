@@ -83,7 +83,7 @@ struct DialogPage {
         frame->resize(800, 600);
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-        handle.setPageDialogCallbacks({user.callback(), {}, {}});
+        handle.setPageDialogCallbacks({user.callback(), {}, {}, {}});
     }
 
     bool show(const QString &html) {

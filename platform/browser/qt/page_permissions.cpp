@@ -34,6 +34,27 @@ QList<PermissionKind> kindsOf(QWebEnginePermission::PermissionType type) {
         return {PermissionKind::Unknown};
     }
 }
+
+PermissionDetail detailOf(QWebEnginePermission::PermissionType type) {
+    using Type = QWebEnginePermission::PermissionType;
+    switch (type) {
+    case Type::DesktopVideoCapture:
+        return PermissionDetail::ScreenShare;
+    case Type::DesktopAudioVideoCapture:
+        return PermissionDetail::ScreenAndSoundShare;
+    case Type::MouseLock:
+        return PermissionDetail::PointerLock;
+    case Type::LocalFontsAccess:
+        return PermissionDetail::LocalFonts;
+    default:
+        return PermissionDetail::None;
+    }
+}
+
+QString originKey(const QUrl &origin) {
+    return origin.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
+}
 #else
 QList<PermissionKind> kindsOf(QWebEnginePage::Feature feature) {
     switch (feature) {
@@ -51,6 +72,20 @@ QList<PermissionKind> kindsOf(QWebEnginePage::Feature feature) {
         return {PermissionKind::Unknown};
     }
 }
+
+// This engine offers no choice of what to share: it shares the whole screen.
+PermissionDetail detailOf(QWebEnginePage::Feature feature) {
+    switch (feature) {
+    case QWebEnginePage::DesktopVideoCapture:
+        return PermissionDetail::WholeScreenShare;
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return PermissionDetail::WholeScreenAndSoundShare;
+    case QWebEnginePage::MouseLock:
+        return PermissionDetail::PointerLock;
+    default:
+        return PermissionDetail::None;
+    }
+}
 #endif
 
 } // namespace
@@ -66,8 +101,12 @@ PagePermissions::PagePermissions(QWebEnginePage *page, const PageLife *life)
     , m_page(page)
     , m_life(life) {
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_requests.pageLoaded();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            m_screenSharesAllowed.clear();
+#endif
+        }
     });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(page, &QWebEnginePage::permissionRequested, this,
@@ -80,7 +119,8 @@ PagePermissions::PagePermissions(QWebEnginePage *page, const PageLife *life)
 #endif
 }
 
-QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<PermissionKind> kinds) {
+QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<PermissionKind> kinds,
+                                                         PermissionDetail detail) {
     const QPointer<PagePermissions> self(this);
     PermissionDecision combined = PermissionDecision::Allow;
     for (const PermissionKind kind : kinds) {
@@ -88,7 +128,7 @@ QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<Perm
             co_return PermissionDecision::None;
         // The engine tells nothing of whether the user's own action started the request.
         const PermissionCallback callback = self->m_callback;
-        const PermissionDecision decision = co_await self->m_requests.ask(callback, origin, kind);
+        const PermissionDecision decision = co_await self->m_requests.ask(callback, origin, kind, detail);
         if (decision == PermissionDecision::Deny)
             co_return PermissionDecision::Deny;
         if (decision == PermissionDecision::None)
@@ -98,11 +138,31 @@ QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<Perm
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+QCoro::Task<PermissionDecision> PagePermissions::askToShareScreen(QUrl origin) {
+    const QPointer<PagePermissions> self(this);
+    const PermissionDecision decision =
+        co_await askUser(origin, {PermissionKind::Unknown}, PermissionDetail::ScreenShare);
+    if (self && decision == PermissionDecision::Allow)
+        self->m_screenSharesAllowed.insert(originKey(origin));
+    co_return decision;
+}
+
+void PagePermissions::forgetScreenShare(const QUrl &origin) {
+    m_screenSharesAllowed.remove(originKey(origin));
+}
+
 QCoro::Task<> PagePermissions::answer(QWebEnginePermission permission) {
+    using Type = QWebEnginePermission::PermissionType;
+    const Type type = permission.permissionType();
+    if ((type == Type::DesktopVideoCapture || type == Type::DesktopAudioVideoCapture) &&
+        m_screenSharesAllowed.remove(originKey(permission.origin()))) {
+        permission.grant();
+        co_return;
+    }
     const QPointer<PagePermissions> self(this);
     const quint64 generation = m_life->generation();
-    const PermissionDecision decision =
-        co_await askUser(permission.origin(), kindsOf(permission.permissionType()));
+    const PermissionDecision decision = co_await askUser(
+        permission.origin(), kindsOf(permission.permissionType()), detailOf(permission.permissionType()));
     if (!self || self->m_life->generation() != generation || !permission.isValid())
         co_return;
     if (decision == PermissionDecision::Allow)
@@ -115,7 +175,8 @@ QCoro::Task<> PagePermissions::answer(QUrl origin, int feature) {
     const auto engineFeature = static_cast<QWebEnginePage::Feature>(feature);
     const QPointer<PagePermissions> self(this);
     const quint64 generation = m_life->generation();
-    const PermissionDecision decision = co_await askUser(origin, kindsOf(engineFeature));
+    const PermissionDecision decision =
+        co_await askUser(origin, kindsOf(engineFeature), detailOf(engineFeature));
     if (!self || self->m_life->generation() != generation)
         co_return;
     const bool granted = decision == PermissionDecision::Allow;

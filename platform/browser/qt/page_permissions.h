@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QtGlobal>
 
 class QWebEnginePage;
@@ -31,10 +32,18 @@ public:
     PagePermissions(QWebEnginePage *page, const PageLife *life);
 
     void setCallback(PermissionCallback callback) { m_callback = std::move(callback); }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The engine lets the user choose what to share before it asks whether to: this asks first,
+    // and once allowed, the engine's own request from origin that follows the choice is granted.
+    QCoro::Task<PermissionDecision> askToShareScreen(QUrl origin);
+    // The user shared nothing after all.
+    void forgetScreenShare(const QUrl &origin);
+#endif
 
 private:
     // Asks for each kind in turn: allowed when all are, refused when one is, otherwise no decision.
-    QCoro::Task<PermissionDecision> askUser(QUrl origin, QList<PermissionKind> kinds);
+    QCoro::Task<PermissionDecision> askUser(QUrl origin, QList<PermissionKind> kinds,
+                                            PermissionDetail detail);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QCoro::Task<> answer(QWebEnginePermission permission);
 #else
@@ -45,6 +54,9 @@ private:
     const PageLife *m_life;
     PermissionCallback m_callback;
     PermissionRequests m_requests;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSet<QString> m_screenSharesAllowed;
+#endif
 };
 
 } // namespace platform

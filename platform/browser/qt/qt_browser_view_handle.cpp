@@ -10,6 +10,9 @@
 #include "browser/qt/page_input_watcher.h"
 #include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include "browser/qt/display_share_choice.h"
+#endif
 #include "browser/qt/popup_window.h"
 #include "browser/qt/popup_windows.h"
 #include "browser/qt/responsiveness_probe.h"
@@ -105,6 +108,11 @@ void QtBrowserViewHandle::createInstance() {
     // PDFs show in the engine's viewer, which is a plugin, rather than download.
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    // The page may copy to the clipboard, as in browsers. Reading it is asked of the user where the
+    // engine asks: JavascriptCanPaste stays off, since with it the engine lets the page read unasked.
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    // Off by default, and then a screen share is refused before the user is asked.
+    m_page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     connect(new FileViewerWatch(m_page), &FileViewerWatch::showsFileChanged, this,
             &BrowserViewHandle::fileViewerShown);
     guardNavigations(m_page);
@@ -116,6 +124,9 @@ void QtBrowserViewHandle::createInstance() {
             });
     m_permissions = new PagePermissions(m_page, m_page->life());
     m_authentication = new PageAuthentication(m_page, m_page->life());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    m_displayShare = new DisplayShareChoice(m_page, m_page->life(), m_permissions);
+#endif
     m_probe = new ResponsivenessProbe(m_page);
     connect(m_probe, &ResponsivenessProbe::responsivenessChanged, this, [this](bool responsive) {
         if (!m_released)
@@ -249,6 +260,9 @@ void QtBrowserViewHandle::releaseNow() {
     m_page = nullptr;
     m_permissions = nullptr;
     m_authentication = nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    m_displayShare = nullptr;
+#endif
     m_probe = nullptr;
     m_profile = nullptr;
 }
@@ -265,6 +279,9 @@ void QtBrowserViewHandle::setPageDialogCallbacks(PageDialogCallbacks callbacks) 
     m_page->setCallback(std::move(callbacks.scriptDialog));
     m_authentication->setCallbacks(std::move(callbacks.authentication),
                                    std::move(callbacks.clientCertificate));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    m_displayShare->setCallback(std::move(callbacks.displayShare));
+#endif
 }
 
 QCoro::Task<bool> QtBrowserViewHandle::requestClose() {

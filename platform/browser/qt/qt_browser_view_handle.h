@@ -13,6 +13,7 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace platform {
+class DisplayShareChoice;
 class DownloadManager;
 class PageAuthentication;
 class PageInputWatcher;
@@ -83,6 +84,9 @@ private:
     ResponsivenessProbe *m_probe = nullptr;
     NetworkReachability m_reachability;
     PageAuthentication *m_authentication = nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    DisplayShareChoice *m_displayShare = nullptr;
+#endif
     // The engine prints on a thread of its own with this printer until printFinished.
     std::shared_ptr<QPrinter> m_printer;
 };
