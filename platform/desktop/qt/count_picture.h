@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// The count as a badge shows it: the number, "99+" above 99.
+QString countLabel(int count);
+// The count's label in white on a red disc, `size` pixels square, for a small icon of its own.
+QImage countPicture(int count, int size);
+
+} // namespace platform
