@@ -28,10 +28,10 @@ QString settled(QWebEnginePage *page, const QString &call) {
     return ended ? outcome : u"pending"_s;
 }
 
-// A message straight to the channel, as a page may send it without the badge calls.
-QString sentDirectly(const QString &method, const QString &args) {
-    return u"qt.webChannelTransport.send(JSON.stringify({type: 6, id: 7, object: 'unreadCount',"
-           u" method: '%1', args: %2}))"_s.arg(method, args);
+// What the badge calls tell the application, told by the page itself.
+QString toldDirectly(const QString &event, const QString &detail) {
+    return u"document.dispatchEvent(new CustomEvent('service-window-unread-%1', {detail: %2}))"_s.arg(event,
+                                                                                                      detail);
 }
 
 QList<int> counts(const QSignalSpy &spy) {
@@ -111,6 +111,8 @@ void TestUnreadCount::aPageThatAsksAsItLoads() {
     QVERIFY(shown.load(m_service.url(u"/test/unread-count?badge=4&report=asked"_s)));
     QTRY_COMPARE(m_service.latestReport(u"asked"_s), u"4"_s);
     QTRY_COMPARE(counts(spy), QList<int>{4});
+    // The page's world has no channel of its own.
+    QCOMPARE(evaluate(shown.handle.page(), u"typeof qt"_s).toString(), u"undefined"_s);
 }
 
 void TestUnreadCount::valuesThatAreNoCountAreRefused_data() {
@@ -120,14 +122,15 @@ void TestUnreadCount::valuesThatAreNoCountAreRefused_data() {
                              u"({})"_s,  u"5n"_s,  u"-Infinity"_s, u"1e-9"_s,     u"'abc'"_s};
     for (const QString &value : values)
         QTest::addRow("setAppBadge(%s)", qPrintable(value)) << u"navigator.setAppBadge(%1)"_s.arg(value);
-    // The page may reach the channel without the badge calls, with anything.
-    const QStringList sent{u"['3']"_s,  u"[-1]"_s,  u"[2.5]"_s,
-                           u"[null]"_s, u"[[3]]"_s, u"[{\"count\": 3}]"_s,
-                           u"[1e10]"_s, u"[true]"_s};
-    for (const QString &args : sent)
-        QTest::addRow("setCount%s sent directly", qPrintable(args)) << sentDirectly(u"setCount"_s, args);
-    QTest::addRow("setCount with two values sent directly") << sentDirectly(u"setCount"_s, u"[3, 4]"_s);
-    QTest::addRow("a method of no count sent directly") << sentDirectly(u"deleteLater"_s, u"[]"_s);
+    // The page may tell the application's world anything without the badge calls; it cannot reach
+    // the channel itself.
+    const QStringList told{u"'3'"_s, u"-1"_s,           u"2.5"_s,  u"null"_s,
+                           u"[3]"_s, u"({count: 3})"_s, u"1e10"_s, u"true"_s};
+    for (const QString &detail : told)
+        QTest::addRow("count %s told directly", qPrintable(detail)) << toldDirectly(u"count"_s, detail);
+    QTest::addRow("the channel from the page's world")
+        << u"qt.webChannelTransport.send(JSON.stringify({type: 6, id: 7, object: 'unreadCount',"
+           u" method: 'setCount', args: [9]}))"_s;
 }
 
 void TestUnreadCount::valuesThatAreNoCountAreRefused() {
@@ -214,8 +217,8 @@ void TestUnreadCount::otherOriginsGetNothing() {
     QCOMPARE(evaluate(page, u"navigator.setAppBadge.toString().includes('[native code]')"_s).toBool(), true);
     QCOMPARE(settled(page, u"navigator.setAppBadge(4)"_s), u"resolved"_s);
     settled(page, u"navigator.clearAppBadge()"_s);
-    evaluate(page, sentDirectly(u"setCount"_s, u"[9]"_s));
-    evaluate(page, sentDirectly(u"clear"_s, u"[]"_s));
+    evaluate(page, toldDirectly(u"count"_s, u"9"_s));
+    evaluate(page, toldDirectly(u"flag"_s, u"null"_s));
     evaluate(page, u"document.title = '(9) Elsewhere'"_s);
     QTRY_COMPARE(page->title(), u"(9) Elsewhere"_s);
     QTest::qWait(500);

@@ -22,11 +22,36 @@ constexpr auto channelObjectName = "unreadCount";
 // numbers only.
 constexpr int flagCount = 1;
 
-// The engine has both calls but hands them to nothing: the page's own calls come here first, then go
-// on to the engine's, whose promises the page gets. The transport speaks the web channel's protocol
-// (6: invoke a method); every value is checked on the application's side, where the page's script
-// cannot reach.
-constexpr auto badgeScript = R"js((() => {
+constexpr auto countEvent = "service-window-unread-count";
+constexpr auto flagEvent = "service-window-unread-flag";
+
+// The engine has both calls but hands them to nothing. In the page's world they are wrapped: the
+// page's own calls are told to the application's world through the document, then go on to the
+// engine's, whose promises the page gets. The channel lives in the application's world, out of the
+// page's reach: the page can send nothing over it but what these events carry, and every value is
+// checked on the application's side.
+constexpr auto pageWorldScript = R"js((() => {
+    'use strict';
+    if (location.origin !== %1[0])
+        return;
+    const tell = (type, detail) => document.dispatchEvent(new CustomEvent(type, {detail}));
+    const engine = {set: Navigator.prototype.setAppBadge, clear: Navigator.prototype.clearAppBadge};
+    const onward = (call, self, args) => call ? call.apply(self, args) : Promise.resolve();
+    Navigator.prototype.setAppBadge = function setAppBadge(contents) {
+        if (contents === undefined)
+            tell('%3');
+        else
+            tell('%2', contents);
+        return onward(engine.set, this, arguments);
+    };
+    Navigator.prototype.clearAppBadge = function clearAppBadge() {
+        tell('%2', 0);
+        return onward(engine.clear, this, arguments);
+    };
+})();)js";
+
+// Speaks the web channel's protocol (6: invoke a method).
+constexpr auto applicationWorldScript = R"js((() => {
     'use strict';
     if (location.origin !== %1[0])
         return;
@@ -36,25 +61,25 @@ constexpr auto badgeScript = R"js((() => {
             return;
         transport.onmessage = () => {};
         try {
-            transport.send(JSON.stringify({type: 6, id: 0, object: '%2', method, args}));
+            transport.send(JSON.stringify({type: 6, id: 0, object: '%4', method, args}));
         } catch (error) {
             // What JSON cannot carry is no count.
         }
     };
-    const engine = {set: Navigator.prototype.setAppBadge, clear: Navigator.prototype.clearAppBadge};
-    const onward = (call, self, args) => call ? call.apply(self, args) : Promise.resolve();
-    Navigator.prototype.setAppBadge = function setAppBadge(contents) {
-        if (contents === undefined)
-            send('setFlag', []);
-        else
-            send('setCount', [contents]);
-        return onward(engine.set, this, arguments);
-    };
-    Navigator.prototype.clearAppBadge = function clearAppBadge() {
-        send('clear', []);
-        return onward(engine.clear, this, arguments);
-    };
+    document.addEventListener('%2', event => send('setCount', [event.detail]));
+    document.addEventListener('%3', () => send('setFlag', []));
 })();)js";
+
+// Before the page's own scripts, in the main frame only.
+QWebEngineScript scriptFor(const QString &name, const QString &source, quint32 world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
 
 // scheme://host[:port], as a page's location.origin spells it.
 QString originOf(const QUrl &url) {
@@ -66,7 +91,7 @@ QString originOf(const QUrl &url) {
     return origin.toString();
 }
 
-// The page's end of the channel. The page's script may call these directly, with anything.
+// The application's end of the channel. The page may make the events carry anything.
 class BadgeCalls final : public QObject {
     Q_OBJECT
 
@@ -80,7 +105,6 @@ public:
             m_take(*count);
     }
     Q_INVOKABLE void setFlag() { m_take(flagCount); }
-    Q_INVOKABLE void clear() { m_take(0); }
 
 private:
     std::function<void(int)> m_take;
@@ -117,19 +141,19 @@ PageUnreadCount::PageUnreadCount(QWebEnginePage *page, const QUrl &serviceAddres
     auto *channel = new QWebChannel(this);
     channel->registerObject(QString::fromLatin1(channelObjectName),
                             new BadgeCalls([this](int count) { takeFromPage(count); }, this));
-    page->setWebChannel(channel, QWebEngineScript::MainWorld);
-
-    QWebEngineScript script;
-    script.setName(u"unread-count"_s);
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    // The origin as a string the scripts can compare with, whatever its characters.
     const QString origin =
         QString::fromUtf8(QJsonDocument(QJsonArray{m_serviceOrigin}).toJson(QJsonDocument::Compact));
-    script.setSourceCode(
-        QString::fromLatin1(badgeScript).arg(origin, QString::fromLatin1(channelObjectName)));
-    // Before the page's own scripts, in the page's world, where they call it.
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    page->scripts().insert(script);
+    const QString count = QString::fromLatin1(countEvent);
+    const QString flag = QString::fromLatin1(flagEvent);
+    page->scripts().insert(scriptFor(u"unread-count"_s,
+                                     QString::fromLatin1(pageWorldScript).arg(origin, count, flag),
+                                     QWebEngineScript::MainWorld));
+    page->scripts().insert(scriptFor(u"unread-count-channel"_s,
+                                     QString::fromLatin1(applicationWorldScript)
+                                         .arg(origin, count, flag, QString::fromLatin1(channelObjectName)),
+                                     QWebEngineScript::ApplicationWorld));
 
     connect(page, &QWebEnginePage::titleChanged, this, &PageUnreadCount::takeFromTitle);
 }
