@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QVariantMap>
 #include <atomic>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +18,15 @@ QString objectPathFor(const QString &desktopEntry) {
     QString name = desktopEntry;
     return u"/com/canonical/unity/launcherentry/"_s + name.replace(notAllowed, u"_"_s);
 }
+
+// Reaching the bus waits for the bus's answer, or for a bus that is started on demand.
+class BusConnection final : public QThread {
+public:
+    std::atomic<bool> connected = false;
+
+private:
+    void run() override { connected = QDBusConnection::sessionBus().isConnected(); }
+};
 
 } // namespace
 
@@ -37,12 +45,9 @@ void LauncherEntryBadge::showCount(int count) {
 
 void LauncherEntryBadge::connectBus() {
     m_bus = Bus::Connecting;
-    // Connecting waits for the bus's answer, or for a bus that is started on demand.
-    const auto connected = std::make_shared<std::atomic<bool>>(false);
-    QThread *connecting =
-        QThread::create([connected] { connected->store(QDBusConnection::sessionBus().isConnected()); });
-    connect(connecting, &QThread::finished, this, [this, connected] {
-        m_bus = connected->load() ? Bus::Connected : Bus::Missing;
+    auto *connecting = new BusConnection;
+    connect(connecting, &QThread::finished, this, [this, connecting] {
+        m_bus = connecting->connected ? Bus::Connected : Bus::Missing;
         sendIfChanged();
     });
     connect(connecting, &QThread::finished, connecting, &QObject::deleteLater);
