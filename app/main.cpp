@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,8 +50,11 @@ int main(int argc, char **argv) {
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
     };
-    if (auto badge =
-            platform::makeDesktopCountBadge([window = windowService.get()] { return window->window(); }))
+    if (auto badge = platform::makeDesktopCountBadge([window = windowService.get()] {
+            // Only a window that exists already: asking for its ID would make one.
+            QWidget *widget = window->window();
+            return widget ? quintptr(widget->internalWinId()) : quintptr(0);
+        }))
         services.countBadges.append(std::move(badge));
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).

@@ -1,7 +1,7 @@
 // The count as the taskbar's overlay icon draws it, drawn here on every platform.
 #include "desktop/qt/count_picture.h"
 
-#include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -42,8 +42,10 @@ void TestCountPicture::pictureIsADiscWithTheLabelInside_data() {
 void TestCountPicture::pictureIsADiscWithTheLabelInside() {
     QFETCH(int, count);
     QFETCH(int, size);
-    const QImage picture = platform::countPicture(count, size);
-    QCOMPARE(picture.size(), QSize(size, size));
+    const QByteArray pixels = platform::countPicture(count, size);
+    QCOMPARE(pixels.size(), qsizetype(size) * size * 4);
+    const QImage picture(reinterpret_cast<const uchar *>(pixels.constData()), size, size,
+                         QImage::Format_ARGB32);
     // Outside the disc: nothing.
     QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(picture.pixel(size - 1, size - 1)), 0);

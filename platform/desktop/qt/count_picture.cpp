@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ QString countLabel(int count) {
     return count > largestShownCount ? QString::number(largestShownCount) + u'+' : QString::number(count);
 }
 
-QImage countPicture(int count, int size) {
+QByteArray countPicture(int count, int size) {
     QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -38,7 +39,9 @@ QImage countPicture(int count, int size) {
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, label);
-    return picture;
+    painter.end();
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    return QByteArray(reinterpret_cast<const char *>(pixels.constBits()), qsizetype(size) * size * 4);
 }
 
 } // namespace platform

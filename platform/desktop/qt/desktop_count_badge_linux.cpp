@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace platform {
 
-std::shared_ptr<CountBadge> makeDesktopCountBadge(std::function<QWidget *()>) {
+std::shared_ptr<CountBadge> makeDesktopCountBadge(std::function<quintptr()>) {
     // The desktop entry the desktop matches the window with.
     return std::make_shared<LauncherEntryBadge>(QGuiApplication::desktopFileName() + u".desktop"_s);
 }

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::shared_ptr<CountBadge> makeDesktopCountBadge(std::function<QWidget *()>) {
+std::shared_ptr<CountBadge> makeDesktopCountBadge(std::function<quintptr()>) {
     return nullptr;
 }
 
