@@ -2,14 +2,17 @@
 #include "app_main.h"
 #include "async/detached.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "desktop/qt/desktop_count_badge.h"
 #include "instance/single_instance.h"
 #include "settings/settings.h"
+#include "start_address.h"
 #include "toolkit/display_check.h"
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,10 +46,16 @@ int main(int argc, char **argv) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
     PlatformServices services{
-        [] { return std::make_unique<platform::QtBrowserViewHandle>(); },
+        [] { return std::make_unique<platform::QtBrowserViewHandle>(QUrl(startAddress())); },
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
     };
+    if (auto badge = platform::makeDesktopCountBadge([window = windowService.get()] {
+            // Only a window that exists already: asking for its ID would make one.
+            QWidget *widget = window->window();
+            return widget ? quintptr(widget->internalWinId()) : quintptr(0);
+        }))
+        services.countBadges.append(std::move(badge));
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).
     platform::startDetached(appMain(std::move(services)), [] {

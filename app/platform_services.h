@@ -1,9 +1,11 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "desktop/count_badge.h"
 #include "settings/settings.h"
 #include "window/window_service.h"
 
+#include <QList>
 #include <functional>
 #include <memory>
 
@@ -12,4 +14,6 @@ struct PlatformServices {
     std::function<std::unique_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
     std::shared_ptr<platform::WindowService> windowService;
     std::shared_ptr<platform::Settings> settings;
+    // Where the page's unread count shows.
+    QList<std::shared_ptr<platform::CountBadge>> countBadges{};
 };

@@ -11,7 +11,7 @@ packages_for() {
     local release=$1
     local packages=(
         cmake ninja-build g++ python3
-        qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qcoro-qt6-dev hunspell-en-us
+        qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev libqt6webenginecore6-bin qcoro-qt6-dev hunspell-en-us
         libgl-dev libxcb1-dev libnss3-tools openssl ca-certificates
         xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core iproute2
         dbus-daemon python3-dbus python3-gi trayer at-spi2-core python3-pyatspi xclip gdb

@@ -117,6 +117,11 @@ Q_SIGNALS:
     void responsivenessChanged(bool responsive);
     // The system says the network is back after it was gone (only where it can tell).
     void networkReturned();
+    // The number of unread things the service's page reports: what it gave navigator.setAppBadge()
+    // (without a number: 1) or navigator.clearAppBadge() (0), or while it has called neither, the
+    // count its title starts with ("(3) Inbox"; none: 0). Only pages of the service's own origin set
+    // it; it starts at 0.
+    void unreadCountChanged(int count);
     // The page that asked for anything still unanswered is gone (it started loading another
     // document, its renderer ended or was replaced): prompts and dialogs shown for it close on this.
     void pageGone();

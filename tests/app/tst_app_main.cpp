@@ -1,5 +1,6 @@
 // Start-up on fakes, as main runs it: the window service's ready call, then the root.
 #include "app_main.h"
+#include "fake_count_badge.h"
 #include "screen_fixture.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void windowShowsWithoutTheReport_data();
     void windowShowsWithoutTheReport();
     void failedReadyCallRunsNoRoot();
+    void unreadCountReachesEveryBadge();
 
 private:
     PlatformServices services();
@@ -93,6 +95,21 @@ void TestAppMain::failedReadyCallRunsNoRoot() {
     QTRY_COMPARE(errors.messages, QStringList{u"window-service: not ready"_s});
     QCOMPARE(m_log, QStringList{u"window service ready"_s});
     QVERIFY(!m_windowService->window);
+}
+
+void TestAppMain::unreadCountReachesEveryBadge() {
+    PlatformServices withBadges = services();
+    const auto desktop = std::make_shared<FakeCountBadge>();
+    const auto tray = std::make_shared<FakeCountBadge>();
+    withBadges.countBadges = {desktop, tray};
+    platform::startDetached(appMain(std::move(withBadges)));
+    QTRY_VERIFY(m_windowService->window);
+    const std::unique_ptr<QWidget> window(m_windowService->window.data());
+    QVERIFY(m_handle);
+    Q_EMIT m_handle->unreadCountChanged(4);
+    Q_EMIT m_handle->unreadCountChanged(0);
+    QCOMPARE(desktop->shown, (QList<int>{4, 0}));
+    QCOMPARE(tray->shown, (QList<int>{4, 0}));
 }
 
 QTEST_MAIN(TestAppMain)

@@ -62,8 +62,12 @@ inline QWidget *inputOf(QWidget *view) {
     return view->focusProxy() ? view->focusProxy() : view;
 }
 
-// A started handle shown in an application frame, as the application shows it.
+// A started handle shown in an application frame, as the application shows it; pages at the origin
+// of `serviceAddress` may report an unread count.
 struct ShownHandle {
+    explicit ShownHandle(QUrl serviceAddress = {})
+        : handle(std::move(serviceAddress)) {}
+
     platform::NavigatorKey key;
     platform::QtBrowserViewHandle handle;
     platform::ApplicationFrame *frame = nullptr;

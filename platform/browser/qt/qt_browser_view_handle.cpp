@@ -10,6 +10,7 @@
 #include "browser/qt/page_input_watcher.h"
 #include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
+#include "browser/qt/page_unread_count.h"
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include "browser/qt/display_share_choice.h"
 #endif
@@ -64,8 +65,9 @@ void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *pr
 
 } // namespace
 
-QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
-    : BrowserViewHandle(parent) {
+QtBrowserViewHandle::QtBrowserViewHandle(QUrl serviceAddress, QObject *parent)
+    : BrowserViewHandle(parent)
+    , m_serviceAddress(std::move(serviceAddress)) {
     connect(&m_reachability, &NetworkReachability::returned, this, &BrowserViewHandle::networkReturned);
 }
 
@@ -121,6 +123,11 @@ void QtBrowserViewHandle::createInstance() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (const std::optional<RendererEnd> end = rendererEndOf(status, exitCode))
                     onRendererEnded(*end);
+            });
+    connect(new PageUnreadCount(m_page, m_serviceAddress), &PageUnreadCount::countChanged, this,
+            [this](int count) {
+                if (!m_released)
+                    Q_EMIT unreadCountChanged(count);
             });
     m_permissions = new PagePermissions(m_page, m_page->life());
     m_authentication = new PageAuthentication(m_page, m_page->life());

@@ -30,7 +30,8 @@ class QtBrowserViewHandle final : public BrowserViewHandle {
     Q_OBJECT
 
 public:
-    explicit QtBrowserViewHandle(QObject *parent = nullptr);
+    // Pages at the origin of `serviceAddress` may report an unread count; with none, no page may.
+    explicit QtBrowserViewHandle(QUrl serviceAddress = {}, QObject *parent = nullptr);
     ~QtBrowserViewHandle() override;
 
     QCoro::Task<> start() override;
@@ -71,6 +72,7 @@ private:
     void connectPageTools();
     void onTitleChanged(const QString &title);
 
+    const QUrl m_serviceAddress;
     bool m_initialized = false;
     bool m_released = false;
     QWebEngineProfile *m_profile = nullptr;

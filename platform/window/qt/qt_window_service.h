@@ -26,6 +26,9 @@ public:
     void setTitle(QString title) override;
     void bringToFront() override;
 
+    // The window handed over; null before and once it is gone.
+    QWidget *window() const { return m_window; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,0 +1,68 @@
+#include "desktop/qt/launcher_entry_badge.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QRegularExpression>
+#include <QThread>
+#include <QVariantMap>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+// Any path will do, docks listen to the interface; one per application, as others send it.
+QString objectPathFor(const QString &desktopEntry) {
+    static const QRegularExpression notAllowed(u"[^A-Za-z0-9_]"_s);
+    QString name = desktopEntry;
+    return u"/com/canonical/unity/launcherentry/"_s + name.replace(notAllowed, u"_"_s);
+}
+
+// Reaching the bus waits for the bus's answer, or for a bus that is started on demand.
+class BusConnection final : public QThread {
+public:
+    std::atomic<bool> connected = false;
+
+private:
+    void run() override { connected = QDBusConnection::sessionBus().isConnected(); }
+};
+
+} // namespace
+
+LauncherEntryBadge::LauncherEntryBadge(const QString &desktopEntry, QObject *parent)
+    : QObject(parent)
+    , m_applicationUri(u"application://"_s + desktopEntry)
+    , m_path(objectPathFor(desktopEntry)) {}
+
+void LauncherEntryBadge::showCount(int count) {
+    m_count = count;
+    if (m_bus == Bus::NotAsked && m_count != m_shown)
+        connectBus();
+    else
+        sendIfChanged();
+}
+
+void LauncherEntryBadge::connectBus() {
+    m_bus = Bus::Connecting;
+    auto *connecting = new BusConnection;
+    connect(connecting, &QThread::finished, this, [this, connecting] {
+        m_bus = connecting->connected ? Bus::Connected : Bus::Missing;
+        sendIfChanged();
+    });
+    connect(connecting, &QThread::finished, connecting, &QObject::deleteLater);
+    connecting->start();
+}
+
+void LauncherEntryBadge::sendIfChanged() {
+    if (m_bus != Bus::Connected || m_count == m_shown)
+        return;
+    QDBusMessage update =
+        QDBusMessage::createSignal(m_path, u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
+    update << m_applicationUri
+           << QVariantMap{{u"count"_s, qint64(m_count)}, {u"count-visible"_s, m_count > 0}};
+    if (QDBusConnection::sessionBus().send(update))
+        m_shown = m_count;
+}
+
+} // namespace platform
