@@ -2,6 +2,8 @@
 #include "app_main.h"
 #include "async/detached.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "desktop/qt/autostart_entry.h"
+#include "desktop/qt/qt_tray_icon.h"
 #include "instance/single_instance.h"
 #include "settings/settings.h"
 #include "toolkit/display_check.h"
@@ -30,9 +32,13 @@ int main(int argc, char **argv) {
         return EXIT_FAILURE;
     }
     platform::ToolkitApplication toolkit(argc, argv);
+    const StartMode mode = startModeOf(QCoreApplication::arguments());
     // The engine keeps its profile in the data location, which two processes must not share.
     platform::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.isFirst()) {
+        // A start with the session leaves a running window where it is.
+        if (mode == StartMode::InBackground)
+            return EXIT_SUCCESS;
         const QString problem = instance.activateFirst();
         if (problem.isEmpty())
             return EXIT_SUCCESS;
@@ -46,10 +52,12 @@ int main(int argc, char **argv) {
         [] { return std::make_unique<platform::QtBrowserViewHandle>(); },
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
+        std::make_shared<platform::QtTrayIcon>(),
+        std::make_shared<platform::AutostartEntry>(QStringLiteral(SERVICE_WINDOW_DISPLAY_NAME)),
     };
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).
-    platform::startDetached(appMain(std::move(services)), [] {
+    platform::startDetached(appMain(std::move(services), mode), [] {
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     });

@@ -2,6 +2,7 @@
 
 #include "window/window_service.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +26,8 @@ public:
     void setPlacement(WindowPlacement placement) override;
     void setTitle(QString title) override;
     void bringToFront() override;
+    void hide() override;
+    bool isInFront() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +54,8 @@ private:
     // Asked of a window not yet shown: some window managers take the state only from a shown one.
     bool m_maximizeWhenShown = false;
     QTimer m_settle;
+    // Since the window was last active.
+    QElapsedTimer m_sinceActive;
 };
 
 } // namespace platform
