@@ -508,7 +508,7 @@ def scenario_sign_in_start(run_dir, service):
     choose(entries[2])
     wait_until("the autostart entry", entry.exists)
     text = entry.read_text()
-    if f'Exec="{APP}" --background' not in text.splitlines():
+    if f'Exec="{os.path.realpath(APP)}" --background' not in text.splitlines():
         fail(f"the autostart entry does not start this program in the background: {text}")
     entries = tray_menu(app, icon, "menu-checked")
     choose(entries[2])
