@@ -19,6 +19,14 @@ ApplicationFrame::ApplicationFrame(Navigator *navigator)
     layout->addWidget(navigator);
     // Qt would otherwise cap a new window at two thirds of the screen.
     resize(sizeHint());
+    // What the guard asks the user while the window is hidden in the tray must reach them.
+    connect(navigator, &Navigator::routesChanged, this, [this] {
+        if (m_asking && !isVisible() && !m_navigator->routes().isEmpty()) {
+            show();
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 QSize ApplicationFrame::sizeHint() const {
@@ -52,6 +60,7 @@ void ApplicationFrame::closeEvent(QCloseEvent *event) {
 
 void ApplicationFrame::quit() {
     if (m_closeAllowed || !m_closeGuard) {
+        m_closeAllowed = true;
         close();
         return;
     }

@@ -26,7 +26,8 @@ public:
     // Asked first each time the user closes the window: on true the window hides instead, nothing
     // asks the guard, and the application keeps running.
     void setHidesOnClose(std::function<bool()> hidesOnClose) { m_hidesOnClose = std::move(hidesOnClose); }
-    // Closes the window, shown or hidden, and quits the application, once the guard allows it.
+    // Closes the window, shown or hidden, and quits the application, once the guard allows it. A
+    // hidden window shows when the guard puts a question on the navigator.
     void quit();
 
     // How the window first shows once made.

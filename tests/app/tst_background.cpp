@@ -72,6 +72,8 @@ private Q_SLOTS:
     void closingWithoutATrayQuits();
     void theFirstHidingIsToldOnce();
     void quitAsksThePageAlsoWhileHidden();
+    void questionOfAHiddenWindowShowsIt();
+    void quitBeforeThePageStartedQuits();
     void menuShowsTheChoices_data();
     void menuShowsTheChoices();
     void clickShowsOrHidesTheWindow();
@@ -144,6 +146,27 @@ void TestBackground::quitAsksThePageAlsoWhileHidden() {
     // Closed for good: a later close is no hiding.
     QTRY_VERIFY(t.frame->close());
     QCOMPARE(t.log.filter(u"page asked"_s).size(), 1);
+}
+
+void TestBackground::questionOfAHiddenWindowShowsIt() {
+    TrayFrame t;
+    // The page asks whether to leave, on a card over it.
+    t.frame->setCloseGuard([&t]() -> QCoro::Task<bool> {
+        t.frame->navigator()->push(new platform::Route);
+        co_return false;
+    });
+    t.frame->close();
+    QVERIFY(!t.frame->isVisible());
+    t.tray->choose(u"Quit"_s);
+    QTRY_VERIFY(t.frame->isVisible());
+}
+
+void TestBackground::quitBeforeThePageStartedQuits() {
+    TrayFrame t;
+    t.frame->setCloseGuard(nullptr);
+    t.tray->choose(u"Quit"_s);
+    QVERIFY(!t.frame->isVisible());
+    QCOMPARE(t.tray->messages, QStringList{});
 }
 
 void TestBackground::menuShowsTheChoices_data() {
