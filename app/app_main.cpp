@@ -2,7 +2,7 @@
 
 #include "my_app.h"
 
-QCoro::Task<> appMain(PlatformServices services) {
+QCoro::Task<> appMain(PlatformServices services, StartMode mode) {
     co_await services.windowService->ready();
-    platform::runApp(MyApp(std::move(services)));
+    platform::runApp(MyApp(std::move(services), mode));
 }

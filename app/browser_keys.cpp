@@ -5,6 +5,8 @@
 #include "find_bar.h"
 #include "page_printer.h"
 #include "page_zoom.h"
+#include "toolkit/application_frame.h"
+#include "toolkit/dialog_route.h"
 #include "window/window_service.h"
 
 #include <QAction>
@@ -31,10 +33,13 @@ BrowserKeys::BrowserKeys(QWidget *owner, Targets targets)
     , m_targets(std::move(targets)) {
     platform::BrowserViewHandle *handle = &m_targets.handle;
 
-    add(u"reload"_s, standard(QKeySequence::Refresh) << keys(Qt::Key_F5) << keys(Qt::CTRL | Qt::Key_R),
-        [handle] { handle->reload(); });
-    add(u"reloadBypassingCache"_s, {keys(Qt::CTRL | Qt::SHIFT | Qt::Key_R), keys(Qt::SHIFT | Qt::Key_F5)},
-        [handle] { handle->reloadBypassingCache(); });
+    // Over a card of the page too, which goes with the page it came from.
+    platform::keepOverDialogs(
+        add(u"reload"_s, standard(QKeySequence::Refresh) << keys(Qt::Key_F5) << keys(Qt::CTRL | Qt::Key_R),
+            [handle] { handle->reload(); }));
+    platform::keepOverDialogs(add(u"reloadBypassingCache"_s,
+                                  {keys(Qt::CTRL | Qt::SHIFT | Qt::Key_R), keys(Qt::SHIFT | Qt::Key_F5)},
+                                  [handle] { handle->reloadBypassingCache(); }));
     // Backspace is Back on some desktops; in a page it belongs to editing.
     QList<QKeySequence> back = standard(QKeySequence::Back);
     back.removeAll(keys(Qt::Key_Backspace));
@@ -65,11 +70,15 @@ BrowserKeys::BrowserKeys(QWidget *owner, Targets targets)
         handle, &platform::BrowserViewHandle::loadingStateChanged, stop,
         [stop](platform::LoadingState state) { stop->setEnabled(state == platform::LoadingState::Loading); });
 
-    // As the window's close button does, so the page may still ask to stay.
+    // Quits also where closing the window only hides it, and over a card; the page may still ask to
+    // stay.
     QList<QKeySequence> quit = standard(QKeySequence::Quit);
     if (quit.isEmpty())
         quit << keys(Qt::CTRL | Qt::Key_Q);
-    add(u"quit"_s, quit, [owner] { owner->window()->close(); });
+    platform::keepOverDialogs(add(u"quit"_s, quit, [owner] {
+        if (auto *frame = qobject_cast<platform::ApplicationFrame *>(owner->window()))
+            frame->quit();
+    }));
 }
 
 QAction *BrowserKeys::add(const QString &name, QList<QKeySequence> sequences, std::function<void()> run) {

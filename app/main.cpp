@@ -2,7 +2,9 @@
 #include "app_main.h"
 #include "async/detached.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#include "desktop/qt/autostart_entry.h"
 #include "desktop/qt/desktop_count_badge.h"
+#include "desktop/qt/qt_tray_icon.h"
 #include "instance/single_instance.h"
 #include "settings/settings.h"
 #include "start_address.h"
@@ -33,9 +35,13 @@ int main(int argc, char **argv) {
         return EXIT_FAILURE;
     }
     platform::ToolkitApplication toolkit(argc, argv);
+    const StartMode mode = startModeOf(QCoreApplication::arguments());
     // The engine keeps its profile in the data location, which two processes must not share.
     platform::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.isFirst()) {
+        // A start with the session leaves a running window where it is.
+        if (mode == StartMode::InBackground)
+            return EXIT_SUCCESS;
         const QString problem = instance.activateFirst();
         if (problem.isEmpty())
             return EXIT_SUCCESS;
@@ -45,11 +51,15 @@ int main(int argc, char **argv) {
     auto windowService = std::make_shared<platform::QtWindowService>();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
+    auto trayIcon = std::make_shared<platform::QtTrayIcon>();
     PlatformServices services{
         [] { return std::make_unique<platform::QtBrowserViewHandle>(QUrl(startAddress())); },
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
+        trayIcon,
+        std::make_shared<platform::AutostartEntry>(QStringLiteral(SERVICE_WINDOW_DISPLAY_NAME)),
     };
+    services.countBadges.append(trayIcon);
     if (auto badge = platform::makeDesktopCountBadge([window = windowService.get()] {
             // Only a window that exists already: asking for its ID would make one.
             QWidget *widget = window->window();
@@ -58,7 +68,7 @@ int main(int argc, char **argv) {
         services.countBadges.append(std::move(badge));
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).
-    platform::startDetached(appMain(std::move(services)), [] {
+    platform::startDetached(appMain(std::move(services), mode), [] {
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
     });

@@ -1,15 +1,29 @@
 #include "my_app.h"
 
+#include "close_to_tray.h"
 #include "example_browser.h"
 #include "freed_memory_release.h"
 #include "navigator_key.h"
 #include "toolkit/memory_release.h"
 #include "unread_count_badges.h"
+#include "tray_menu.h"
 #include "window_memory.h"
 #include "window_title.h"
 
-MyApp::MyApp(PlatformServices services)
-    : m_services(std::move(services)) {}
+namespace {
+
+platform::ApplicationFrame::FirstShow firstShow(StartMode mode, const platform::TrayIcon *tray) {
+    using FirstShow = platform::ApplicationFrame::FirstShow;
+    if (mode == StartMode::Shown)
+        return FirstShow::Shown;
+    return tray && tray->isAvailable() ? FirstShow::Hidden : FirstShow::Minimized;
+}
+
+} // namespace
+
+MyApp::MyApp(PlatformServices services, StartMode mode)
+    : m_services(std::move(services))
+    , m_mode(mode) {}
 
 platform::ApplicationFrame *MyApp::build() const {
     auto *browser = new ExampleBrowser(m_services);
@@ -19,6 +33,13 @@ platform::ApplicationFrame *MyApp::build() const {
     m_services.windowService->setWindow(frame);
     m_services.windowService->setTitle(defaultWindowTitle());
     rememberWindowPlacement(m_services.settings, m_services.windowService);
+    if (m_services.trayIcon) {
+        closeToTray(*frame, m_services.trayIcon, m_services.settings);
+        new TrayMenu({m_services.trayIcon, m_services.windowService, m_services.settings,
+                      m_services.signInStart, [frame] { frame->quit(); }},
+                     frame);
+    }
+    frame->setFirstShow(firstShow(m_mode, m_services.trayIcon.get()));
     // As the engine's least program loads before it shows: the window is made while the first page
     // loads, and shown once that load has begun.
     browser->attach();

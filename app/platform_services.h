@@ -2,6 +2,8 @@
 
 #include "browser/browser_view_handle.h"
 #include "desktop/count_badge.h"
+#include "desktop/sign_in_start.h"
+#include "desktop/tray_icon.h"
 #include "settings/settings.h"
 #include "window/window_service.h"
 
@@ -14,6 +16,9 @@ struct PlatformServices {
     std::function<std::unique_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
     std::shared_ptr<platform::WindowService> windowService;
     std::shared_ptr<platform::Settings> settings;
+    // Absent: no tray icon, and closing the window quits.
+    std::shared_ptr<platform::TrayIcon> trayIcon = nullptr;
+    std::shared_ptr<platform::SignInStart> signInStart = nullptr;
     // Where the page's unread count shows.
     QList<std::shared_ptr<platform::CountBadge>> countBadges{};
 };

@@ -19,6 +19,14 @@ ApplicationFrame::ApplicationFrame(Navigator *navigator)
     layout->addWidget(navigator);
     // Qt would otherwise cap a new window at two thirds of the screen.
     resize(sizeHint());
+    // What the guard asks the user while the window is hidden in the tray must reach them.
+    connect(navigator, &Navigator::routesChanged, this, [this] {
+        if (m_asking && !isVisible() && !m_navigator->routes().isEmpty()) {
+            show();
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 QSize ApplicationFrame::sizeHint() const {
@@ -31,14 +39,32 @@ QSize ApplicationFrame::sizeHint() const {
 }
 
 void ApplicationFrame::closeEvent(QCloseEvent *event) {
-    // Once allowed it stays allowed: quitting closes the (hidden) window again, and a refusal then
-    // would cancel the quit.
-    if (!m_closeGuard || m_closeAllowed) {
+    if (!m_closeAllowed && m_hidesOnClose && m_hidesOnClose()) {
+        event->ignore();
+        hide();
+        Q_EMIT hiddenOnClose();
+        return;
+    }
+    // Once allowed it stays allowed: quitting closes the window again, and a refusal then would
+    // cancel the quit.
+    if (m_closeAllowed || !m_closeGuard) {
+        m_closeAllowed = true;
         QWidget::closeEvent(event);
+        // From the event loop: this close may be the quit's own.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     event->ignore();
-    // A second close while the first is being asked about changes nothing.
+    quit();
+}
+
+void ApplicationFrame::quit() {
+    if (m_closeAllowed || !m_closeGuard) {
+        m_closeAllowed = true;
+        close();
+        return;
+    }
+    // A second request while the first is being asked about changes nothing.
     if (!m_asking)
         startDetached(askToClose());
 }
@@ -69,6 +95,24 @@ QCoro::Task<> ApplicationFrame::askToClose() {
 
 namespace {
 
+// Shows the frame as it asks to show first.
+void showFirst(ApplicationFrame *frame) {
+    switch (frame->firstShow()) {
+    case ApplicationFrame::FirstShow::Shown:
+        frame->show();
+        break;
+    case ApplicationFrame::FirstShow::Minimized:
+        frame->showMinimized();
+        break;
+    case ApplicationFrame::FirstShow::Hidden:
+        break;
+    }
+}
+
+} // namespace
+
+namespace {
+
 int heldDeferrals = 0;
 // The frame made while deferrals were held, until it is shown.
 QPointer<ApplicationFrame> deferredFrame;
@@ -78,10 +122,12 @@ QPointer<ApplicationFrame> deferredFrame;
 void runApp(const AppRoot &root) {
     ApplicationFrame *frame = root.build();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, frame, [frame] { delete frame; });
+    // A pop-up closed while the frame is hidden is not the last window of the application.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     if (heldDeferrals > 0)
         deferredFrame = frame;
     else
-        frame->show();
+        showFirst(frame);
 }
 
 FirstFrameDeferral::FirstFrameDeferral(std::chrono::milliseconds atMost) {
@@ -106,7 +152,7 @@ void FirstFrameDeferral::release() {
         qApp,
         [] {
             if (heldDeferrals == 0 && deferredFrame)
-                std::exchange(deferredFrame, nullptr)->show();
+                showFirst(std::exchange(deferredFrame, nullptr));
         },
         Qt::QueuedConnection);
 }

@@ -3,10 +3,20 @@
 #include "toolkit/card_overlay.h"
 #include "toolkit/dialog_card.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace platform {
+namespace {
+
+constexpr char keptOverDialogs[] = "keptOverDialogs";
+
+} // namespace
+
+void keepOverDialogs(QAction *action) {
+    action->setProperty(keptOverDialogs, true);
+}
 
 DialogRoute::DialogRoute(Navigator *navigator, const DialogBuilder &builder)
     : Route(navigator)
@@ -46,9 +56,19 @@ void DialogRoute::keepFocus(QWidget *now) {
         setFocus(Qt::OtherFocusReason);
 }
 
+bool DialogRoute::isKeptOverDialogs(const QKeyEvent *key) const {
+    const QKeySequence pressed(key->keyCombination());
+    const QList<QAction *> actions = window()->findChildren<QAction *>();
+    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction *action) {
+        return action->property(keptOverDialogs).toBool() && action->isEnabled() &&
+               action->shortcuts().contains(pressed);
+    });
+}
+
 bool DialogRoute::event(QEvent *event) {
-    // Shortcuts of the widgets below must not fire while the dialog is up: the key is ours.
-    if (event->type() == QEvent::ShortcutOverride) {
+    // Shortcuts of the widgets below must not fire while the dialog is up, but for those kept over
+    // dialogs: the key is ours.
+    if (event->type() == QEvent::ShortcutOverride && !isKeptOverDialogs(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }

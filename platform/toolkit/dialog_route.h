@@ -3,9 +3,16 @@
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 
+class QAction;
+class QKeyEvent;
+
 namespace platform {
 
 class CardOverlay;
+
+// Lets the keys of an action of the window reach it while a dialog is up: the commands that stay at
+// hand over a dialog, such as quitting.
+void keepOverDialogs(QAction *action);
 
 // A modal route: the dialog's card over a barrier that dims everything below and takes its input. A
 // click on the barrier or Escape pops the route without a result. Of dialogs stacked up, only the top
@@ -25,6 +32,7 @@ protected:
 
 private:
     bool isTop() const;
+    bool isKeptOverDialogs(const QKeyEvent *key) const;
     void dismiss();
     void keepFocus(QWidget *now);
 

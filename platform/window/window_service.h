@@ -32,8 +32,13 @@ public:
     virtual void setPlacement(WindowPlacement placement) = 0;
 
     virtual void setTitle(QString title) = 0;
-    // Shows the window over the others, unminimized, and gives it the focus.
+    // Shows the window over the others, unminimized, and gives it the focus; a hidden one too.
     virtual void bringToFront() = 0;
+    // Takes the window off the screen and out of the taskbar; what it shows keeps running.
+    virtual void hide() = 0;
+    // Shown, not minimized, and the active window, or it was until a moment ago: a click elsewhere,
+    // as on a tray icon, may have just taken that from it.
+    virtual bool isInFront() const = 0;
 };
 
 } // namespace platform

@@ -25,6 +25,8 @@ public:
     QList<platform::WindowPlacement> placements;
     QStringList titles;
     int broughtToFront = 0;
+    int hidden = 0;
+    bool inFront = true;
 
     QCoro::Task<> ready() override {
         m_log << u"window service ready"_s;
@@ -49,7 +51,15 @@ public:
         currentPlacement = placement;
     }
     void setTitle(QString title) override { titles << title; }
-    void bringToFront() override { ++broughtToFront; }
+    void bringToFront() override {
+        ++broughtToFront;
+        inFront = true;
+    }
+    void hide() override {
+        ++hidden;
+        inFront = false;
+    }
+    bool isInFront() const override { return inFront; }
 
 private:
     // Puts the making of the window's native window in the log among the other steps.

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void escapeStopsOnlyWhileLoading();
     void fullScreenKeyTogglesTheWindow();
     void keysRestWhileADialogIsUp();
+    void reloadAndQuitWorkOverADialog();
     void quitClosesTheWindow();
     void findBarCountsAndCloses();
     void zoomSteps_data();
@@ -129,13 +130,24 @@ void TestPageArea::keysRestWhileADialogIsUp() {
     s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false,
                                  platform::PermissionDetail::None);
     QTRY_VERIFY(s.dialog());
-    s.press(Qt::Key_F5);
     s.press(Qt::CTRL | Qt::Key_F);
-    s.press(Qt::CTRL | Qt::Key_Q);
+    s.press(Qt::CTRL | Qt::Key_Plus);
+    s.press(Qt::Key_F11);
     QCOMPARE(s.handle->tools, QStringList{});
-    QVERIFY(s.log.filter(u"reload"_s).isEmpty());
-    QVERIFY(s.log.filter(u"request close"_s).isEmpty());
+    QCOMPARE(s.windowService->fullScreenCalls, QList<bool>{});
     QVERIFY(s.window->isVisible());
+}
+
+void TestPageArea::reloadAndQuitWorkOverADialog() {
+    ShownScreen s;
+    s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false);
+    QTRY_VERIFY(s.dialog());
+    // The card goes with the page it came from.
+    s.press(Qt::Key_F5);
+    QCOMPARE(s.log.filter(u"reload"_s).size(), 1);
+    s.press(Qt::CTRL | Qt::Key_Q);
+    QTRY_VERIFY(!s.window->isVisible());
+    QCOMPARE(s.log.filter(u"request close"_s), QStringList{u"request close"_s});
 }
 
 void TestPageArea::quitClosesTheWindow() {

@@ -6,7 +6,8 @@ the record of what the page did.
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
 exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
-popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate.
+popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate,
+tray-close, quit-over-card, sign-in-start, background, background-without-tray.
 """
 
 import os
@@ -87,10 +88,10 @@ class Service:
 started = []  # every application of this run, so that none outlives it
 
 
-def start_app(home, env, **options):
+def start_app(home, env, args=(), **options):
     """The application in a process group of its own, which end_all() ends with all its helpers; killed
     should this driver die first (ctest's timeout kills it)."""
-    process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", APP],
+    process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", APP, *args],
                                env={**os.environ, "HOME": str(home), **env}, process_group=0, **options)
     started.append(process)
     return process
@@ -107,10 +108,10 @@ def end_all():
 
 
 class App:
-    def __init__(self, home, env=None):
+    def __init__(self, home, env=None, args=(), shown=True):
         self.stderr = open(OUTPUT / "app.stderr", "a")
-        self.process = start_app(home, env or {}, stderr=self.stderr)
-        self._window = wait_until("the application's window", self.find_window)
+        self.process = start_app(home, env or {}, args, stderr=self.stderr)
+        self._window = wait_until("the application's window", self.find_window) if shown else None
 
     def popups(self):
         """The visible windows that stay above another one: the pop-ups."""
@@ -125,7 +126,7 @@ class App:
         return self._window
 
     def find_window(self):
-        """The largest of the process's visible windows: menus and dialogs are smaller."""
+        """The largest of the process's visible windows: menus, dialogs and the tray icon are smaller."""
         def area(window):
             out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True).stdout
             for line in out.splitlines():
@@ -133,7 +134,8 @@ class App:
                     width, height = line.split(":")[1].strip().split("x")
                     return int(width) * int(height)
             return 0
-        found = [w for w in self.windows() if not is_transient(w)]
+        # The tray icon's window is small too, and comes before the window may.
+        found = [w for w in self.windows() if not is_transient(w) and area(w) > 100 * 100]
         return max(found, key=area) if found else None
 
     def windows(self, visible_only=True):
@@ -360,6 +362,194 @@ def served(size):
 
 def files_in(folder):
     return sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file()) if folder.exists() else []
+
+
+def start_tray():
+    """A system tray along the top of the screen, as a desktop's panel has: trayer's, which Qt's
+    XEmbed tray icon goes into."""
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                             "120", "--height", "32", "--SetDockType", "true"], process_group=0,
+                            stderr=subprocess.DEVNULL)
+    started.append(tray)
+    wait_until("the tray", lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(tray.pid)],
+                                                  capture_output=True, text=True).stdout.split())
+
+
+def tray_icon(app):
+    """The application's icon in the tray: its small window along the top right of the screen."""
+    def find():
+        for window in app.windows():
+            geometry = app.current_geometry(window)
+            if geometry and geometry[1] < 32 and geometry[2] <= 48 and geometry[3] <= 48:
+                return geometry
+        return None
+    return wait_until("the tray icon", find)
+
+
+def window_shown(app, window):
+    return window in app.windows()
+
+
+def tray_menu(app, icon, name):
+    """Opens the tray icon's menu; returns the centres of its four entries on the screen."""
+    left, top, width, height = icon
+    subprocess.run(["xdotool", "mousemove", "--sync", str(left + width // 2), str(top + height // 2), "click", "3"],
+                   check=True)
+
+    def menu():
+        for window in app.windows():
+            geometry = app.current_geometry(window)
+            if geometry and geometry != icon and geometry[3] < 300 and geometry[2] > 100:
+                return geometry
+        return None
+    mleft, mtop, mwidth, mheight = wait_until("the tray menu", menu)
+    time.sleep(0.5)
+    Screenshot(name)
+    # Four entries of one height, between small margins.
+    return [(mleft + mwidth // 2, mtop + mheight * (2 * i + 1) // 8) for i in range(4)]
+
+
+def choose(point):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "1"], check=True)
+
+
+def still_running(app, seconds=3):
+    try:
+        app.process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return True
+    return False
+
+
+def second_start(home):
+    second = start_app(home, root_env(), stderr=subprocess.PIPE, text=True)
+    try:
+        status = second.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        fail("the second start did not end")
+    if status != 0:
+        fail(f"the second start ended with status {status}: {second.stderr.read()}")
+
+
+def quit_with_keys(app):
+    app.activate()
+    subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
+    try:
+        status = app.process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("the application had not ended 30 s after Ctrl+Q")
+    if status != 0:
+        fail(f"Ctrl+Q ended the application with status {status}")
+
+
+def scenario_tray_close(run_dir, service):
+    home = run_dir / "home"
+    start_tray()
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    icon = tray_icon(app)
+    window = app.window
+    placed = settled(app)
+    Screenshot("in-the-tray")
+    subprocess.run(["wmctrl", "-i", "-c", window], check=True)
+    if not wait_until("the window to hide", lambda: not window_shown(app, window), timeout=10, required=False):
+        fail(f"the window {window} is still among {app.windows()}: {app.errors()[-2000:]}")
+    Screenshot("closed-to-the-tray")
+    if not still_running(app):
+        fail("closing the window with a tray ended the application")
+    if "toldStillRunning=true" not in settings_file(home).read_text():
+        fail("the tray did not tell the user the application is still running")
+
+    # A second start, as the desktop entry does, shows the hidden window where it was.
+    second_start(home)
+    wait_until("the window shown again", lambda: window_shown(app, window))
+    wait_until(f"the window back at {placed}", lambda: app.geometry() == placed, timeout=10)
+    Screenshot("shown-again")
+    if service.requests().count("GET /user/login") != 1:
+        fail("the page was loaded again")
+
+    # The tray's click hides the window in front, and shows it again.
+    app.activate()
+    subprocess.run(["xdotool", "mousemove", "--sync", str(icon[0] + icon[2] // 2), str(icon[1] + icon[3] // 2),
+                    "click", "1"], check=True)
+    wait_until("the window hidden by the tray's click", lambda: not window_shown(app, window))
+    # Past the double-click time: a double click does what its first click did.
+    time.sleep(1)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+    wait_until("the window shown by the tray's click", lambda: window_shown(app, window))
+
+    tray_menu(app, icon, "tray-menu")
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    quit_with_keys(app)
+    # Hiding spoilt nothing of the place the next start opens at.
+    app = App(home, root_env())
+    wait_until(f"the next start's window at {placed}", lambda: app.geometry() == placed, timeout=15)
+    return app
+
+
+def scenario_quit_over_card(run_dir, service):
+    start_tray()
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/dialogs")
+    rects = service.layout()
+    app.click_element(rects["alert"])
+    card_shown("alert", app, 1)
+    # F5 reloads the page, and the card goes with it.
+    before = len(service.reports("loaded"))
+    app.key("F5")
+    service.wait_report("loaded", "/test/dialogs", after=before)
+    card_gone("reloaded", app)
+    rects = service.layout()
+    app.click_element(rects["alert"])
+    card_shown("alert-again", app, 1)
+    quit_with_keys(app)
+    return None
+
+
+def scenario_sign_in_start(run_dir, service):
+    home = run_dir / "home"
+    start_tray()
+    app = App(home, root_env())
+    service.wait_report("loaded", "/user/login")
+    icon = tray_icon(app)
+    entry = home / ".config" / "autostart" / "service-window.desktop"
+    entries = tray_menu(app, icon, "menu-before")
+    choose(entries[2])
+    wait_until("the autostart entry", entry.exists)
+    text = entry.read_text()
+    if f'Exec="{os.path.realpath(APP)}" --background' not in text.splitlines():
+        fail(f"the autostart entry does not start this program in the background: {text}")
+    entries = tray_menu(app, icon, "menu-checked")
+    choose(entries[2])
+    wait_until("the autostart entry removed", lambda: not entry.exists())
+    if "startWhenSignedIn=false" not in settings_file(home).read_text():
+        fail(f"the choice is not in the settings: {settings_file(home).read_text()}")
+    return app
+
+
+def scenario_background(run_dir, service):
+    home = run_dir / "home"
+    start_tray()
+    app = App(home, root_env(), args=["--background"], shown=False)
+    service.wait_report("loaded", "/user/login")
+    tray_icon(app)
+    if not still_running(app, 2) or app.find_window():
+        fail("the window of a start in the background is on the screen")
+    Screenshot("started-in-the-tray")
+    second_start(home)
+    wait_until("the window shown", app.find_window)
+    wait_until("the sign-in page on screen", lambda: sign_in_page_shown(Screenshot("shown"), app.geometry()))
+    return app
+
+
+def scenario_background_without_tray(run_dir, service):
+    app = App(run_dir / "home", root_env(), args=["--background"], shown=False)
+    service.wait_report("loaded", "/user/login")
+    app._window = wait_until("the minimized window", lambda: next(
+        (w for w in app.windows(visible_only=False) if "HIDDEN" in subprocess.run(
+            ["xprop", "-id", w, "_NET_WM_STATE"], capture_output=True, text=True).stdout), None))
+    Screenshot("minimized")
+    return app
 
 
 def scenario_start(run_dir, service):
@@ -891,7 +1081,8 @@ def main():
                      "permission-allow": "/test/permissions", "permission-deny": "/test/permissions",
                      "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
-                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions"}
+                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions",
+                     "quit-over-card": "/test/dialogs"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -913,6 +1104,11 @@ def main():
                 "prompt-on-crash": scenario_prompt_on_crash,
                 "not-responding": scenario_not_responding,
                 "untrusted-certificate": scenario_untrusted_certificate,
+                "tray-close": scenario_tray_close,
+                "quit-over-card": scenario_quit_over_card,
+                "sign-in-start": scenario_sign_in_start,
+                "background": scenario_background,
+                "background-without-tray": scenario_background_without_tray,
             }
             # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)

@@ -24,6 +24,8 @@ public:
     void setPlacement(platform::WindowPlacement) override {}
     void setTitle(QString) override {}
     void bringToFront() override {}
+    void hide() override {}
+    bool isInFront() const override { return false; }
 };
 
 } // namespace

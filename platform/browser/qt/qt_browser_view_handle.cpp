@@ -217,6 +217,9 @@ void QtBrowserViewHandle::reloadPage(bool bypassingCache) {
         replaceRenderer();
         return;
     }
+    // A dialog being awaited holds up the renderer, which then could not reload; its card goes with
+    // the page.
+    m_page->endDialog();
     // The engine reloads its error page's address and a page whose renderer ended, too.
     m_page->triggerAction(bypassingCache ? QWebEnginePage::ReloadAndBypassCache : QWebEnginePage::Reload);
 }

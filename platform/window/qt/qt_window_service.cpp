@@ -31,6 +31,8 @@ QRect fitToScreens(QRect wanted) {
 }
 
 constexpr std::chrono::milliseconds settleTime{250};
+// A window that lost the focus this recently still counts as the one in front.
+constexpr std::chrono::milliseconds justActive{500};
 
 // The engine's view draws through Qt Quick into a texture. The first such widget to join a window
 // already made has Qt make the native window again, of the kind that composes textures: it costs
@@ -145,6 +147,18 @@ void QtWindowService::bringToFront() {
     m_window->activateWindow();
 }
 
+void QtWindowService::hide() {
+    if (m_window)
+        m_window->hide();
+}
+
+bool QtWindowService::isInFront() const {
+    if (!m_window || !m_window->isVisible() || m_window->isMinimized())
+        return false;
+    return m_window->isActiveWindow() ||
+           (m_sinceActive.isValid() && m_sinceActive.elapsed() < justActive.count());
+}
+
 bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window) {
         switch (event->type()) {
@@ -161,6 +175,11 @@ bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
             break;
         case QEvent::Hide:
             m_settle.stop();
+            m_sinceActive.invalidate();
+            break;
+        case QEvent::ActivationChange:
+            if (!m_window->isActiveWindow())
+                m_sinceActive.start();
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "window/window_service.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +26,8 @@ public:
     void setPlacement(WindowPlacement placement) override;
     void setTitle(QString title) override;
     void bringToFront() override;
+    void hide() override;
+    bool isInFront() const override;
 
     // The window handed over; null before and once it is gone.
     QWidget *window() const { return m_window; }
@@ -54,6 +57,8 @@ private:
     // Asked of a window not yet shown: some window managers take the state only from a shown one.
     bool m_maximizeWhenShown = false;
     QTimer m_settle;
+    // Since the window was last active.
+    QElapsedTimer m_sinceActive;
 };
 
 } // namespace platform
