@@ -1,5 +1,6 @@
 #include "toolkit/dialog_card.h"
 
+#include "toolkit/accessible_text_label.h"
 #include "toolkit/fitting_scroll_area.h"
 #include "toolkit/text_button.h"
 
@@ -30,16 +31,23 @@ constexpr int horizontalMargin = 40;
 constexpr int verticalMargin = 24;
 constexpr int fieldGap = 12;
 
+// The card's texts are read as text: a page's can be pages long.
+const QStringList readTextNames{u"dialogContent"_s, u"dialogFieldLabel"_s};
+
 QAccessibleInterface *accessibleCard(const QString &className, QObject *object) {
     if (className == QLatin1String(DialogCard::staticMetaObject.className()) && object &&
         object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (className == u"QLabel"_s && object && readTextNames.contains(object->objectName()))
+        return new AccessibleTextLabel(static_cast<QLabel *>(object));
     return nullptr;
 }
 
-// Texts come from the application as they are: never rich text.
-QLabel *plainLabel(const QString &text, QWidget *parent) {
+// Texts come from the application as they are: never rich text. Named before it has a text: its
+// accessibility is made with the first change it reports.
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name = {}) {
     auto *label = new QLabel(parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
@@ -85,8 +93,7 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
         auto *lines = new QVBoxLayout;
         lines->setSpacing(lineGap);
         for (const QString &line : dialog.content) {
-            QLabel *label = plainLabel(line, body);
-            label->setObjectName(u"dialogContent"_s);
+            QLabel *label = plainLabel(line, body, u"dialogContent"_s);
             lines->addWidget(label);
             m_lines.append(label);
         }
@@ -101,8 +108,7 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
         for (const DialogField &field : dialog.fields) {
             if (!m_fields.isEmpty())
                 fields->addSpacing(fieldGap - lineGap);
-            QLabel *label = plainLabel(field.label, body);
-            label->setObjectName(u"dialogFieldLabel"_s);
+            QLabel *label = plainLabel(field.label, body, u"dialogFieldLabel"_s);
             auto *edit = new QLineEdit(field.text, body);
             edit->setObjectName(u"dialogField"_s);
             edit->setAccessibleName(field.label);

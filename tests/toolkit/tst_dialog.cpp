@@ -265,8 +265,12 @@ void TestDialog::longTextScrollsInsideTheWindow() {
     const QPoint end = content->mapTo(body->viewport(), QPoint(0, content->height() - 1));
     QVERIFY(body->viewport()->rect().contains(end));
 
-    // A screen reader reads all of it.
-    QCOMPARE(QAccessible::queryAccessibleInterface(content)->text(QAccessible::Name), text);
+    // A screen reader reads all of it, also where a name would be cut short.
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(content);
+    QCOMPARE(readable->text(QAccessible::Name), text);
+    QVERIFY(readable->textInterface());
+    QCOMPARE(readable->textInterface()->characterCount(), text.size());
+    QCOMPARE(readable->textInterface()->text(0, readable->textInterface()->characterCount()), text);
     QCOMPARE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Description), text);
 
     // The OK button is what a click at its place on the window reaches.
