@@ -33,7 +33,9 @@ def application(pid):
 
 
 def role(node):
-    return node.get_role_name()
+    # AT-SPI 2.46 (Debian 12) says "push button" where later ones say "button".
+    name = node.get_role_name()
+    return "button" if name == "push button" else name
 
 
 def name(node):

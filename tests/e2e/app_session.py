@@ -897,8 +897,8 @@ def scenario_accessibility(run_dir, service):
     frame = tree.children(node)[0]
 
     # The page's own content.
-    for role, name in (("heading", "Accessibility test"), ("push button", "Long alert"),
-                       ("push button", "Notifications"), ("link", "Download notes")):
+    for role, name in (("heading", "Accessibility test"), ("button", "Long alert"),
+                       ("button", "Notifications"), ("link", "Download notes")):
         if not wait_until(f"the page's {role} {name!r}", lambda: tree.find(frame, role, name), required=False):
             (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
             fail(f"no {role} {name!r} of the page in the tree: {OUTPUT / 'tree.txt'}")
@@ -919,8 +919,8 @@ def scenario_accessibility(run_dir, service):
     # A long alert in a small window: all of its text, its OK inside the window and pressed there.
     subprocess.run(["xdotool", "windowsize", "--sync", app.window, "360", "300"], check=True)
     wait_until("the window at 360x300", lambda: app.geometry()[2:] == (360, 300))
-    press_with_keys(app, tree.find(frame, "push button", "Long alert"))
-    alert = card("localhost:8443", "push button", "OK")
+    press_with_keys(app, tree.find(frame, "button", "Long alert"))
+    alert = card("localhost:8443", "button", "OK")
     # The engine passes a dialog the first 10 * 1024 characters of the page's text: the card reads all
     # of those.
     page_text = "".join(f"{i:04} " + "x" * 95 for i in range(200))[:19995] + " END."
@@ -939,8 +939,8 @@ def scenario_accessibility(run_dir, service):
     subprocess.run(["xdotool", "windowsize", "--sync", app.window, "1000", "700"], check=True)
 
     # The permission prompt: its first action takes the focus once it takes presses.
-    press_with_keys(app, tree.find(frame, "push button", "Notifications"))
-    card("WebView permission requested", "push button", "Deny")
+    press_with_keys(app, tree.find(frame, "button", "Notifications"))
+    card("WebView permission requested", "button", "Deny")
     app.key("Escape")
     service.wait_report("notifications")
 
@@ -952,7 +952,7 @@ def scenario_accessibility(run_dir, service):
     # The service goes away: the card, and its next try told as it starts.
     service.stop_listening()
     app.key("F5")
-    card("Can't reach localhost:8443", "push button", "Try now")
+    card("Can't reach localhost:8443", "button", "Try now")
     if not announcements.wait_for("Trying again now", timeout=60):
         fail(f"the next try was not told; told: {announcements.texts}")
     (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
