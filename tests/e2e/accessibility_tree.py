@@ -93,7 +93,8 @@ def focused(node):
 def text_of(node):
     """All of a node's text, as its Text interface gives it."""
     text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count()) if text else ""
+    # Called through the interface: later PyGObject takes text.get_text for another method.
+    return Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text)) if text else ""
 
 
 def extents(node):
