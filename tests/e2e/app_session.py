@@ -21,7 +21,6 @@ from urllib.parse import unquote
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "service"))
 import local_service  # noqa: E402
-import accessibility_tree as tree  # noqa: E402
 
 SCENARIO, APP, PORT, OUTPUT = sys.argv[1:5]
 OUTPUT = Path(OUTPUT) / SCENARIO
@@ -874,6 +873,7 @@ def scenario_untrusted_certificate(run_dir, service):
 
 def press_with_keys(app, node):
     """A screen reader user's press: the focus moved there, then Enter."""
+    import accessibility_tree as tree
     tree.focus(node)
     wait_until(f"the focus on {tree.name(node)!r}", lambda: tree.has_state(node, tree.Atspi.StateType.FOCUSED))
     app.key("Return")
@@ -883,6 +883,8 @@ def scenario_accessibility(run_dir, service):
     """What a screen reader gets over AT-SPI: the window, the page inside it, each card with its
     focus, a long alert read whole and answered inside a small window, and what is told without a
     focus change."""
+    # Only here: it needs Debian's D-Bus and AT-SPI bindings, which other runs of this driver may lack.
+    import accessibility_tree as tree
     tree.switch_on()
     announcements = tree.Announcements()
     app = App(run_dir / "home", root_env())
