@@ -3,6 +3,7 @@
 #include "browser/download.h"
 #include "browser/download_names.h"
 #include "browser/system_handlers.h"
+#include "toolkit/announcement.h"
 #include "toolkit/text_button.h"
 
 #include <QHBoxLayout>
@@ -124,4 +125,11 @@ void DownloadRow::update() {
     const bool completed = state == platform::Download::State::Completed;
     m_open->setVisible(completed && !platform::isProgramName(name));
     m_showInFolder->setVisible(completed);
+
+    // The user cancels one themselves: only an end that came by itself is news.
+    const bool ended = completed || state == platform::Download::State::Failed;
+    if (ended && !std::exchange(m_endAnnounced, true)) {
+        platform::announce(this, completed ? tr("Download complete: %1").arg(name)
+                                           : tr("Download failed: %1: %2").arg(name, m_download->failure()));
+    }
 }

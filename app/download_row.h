@@ -13,7 +13,8 @@ class Download;
 
 // One download in the download bar: its name, how far it got, and what the user can do with it:
 // Cancel while it runs; Open and Show in folder once it is complete (programs are only shown in
-// their folder, never run from here); why, when it failed.
+// their folder, never run from here); why, when it failed. Screen readers are told when it completes
+// or fails.
 class DownloadRow final : public QFrame {
     Q_OBJECT
 
@@ -32,4 +33,5 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_open;
     QPushButton *m_showInFolder;
+    bool m_endAnnounced = false;
 };

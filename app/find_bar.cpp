@@ -2,6 +2,7 @@
 
 #include "browser/browser_view_handle.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +40,9 @@ FindBar::FindBar(platform::BrowserViewHandle &handle, QWidget *parent)
     m_field->setPlaceholderText(tr("Find in page"));
     m_field->setAccessibleName(tr("Find in page"));
     m_field->setClearButtonEnabled(true);
+    // Qt's clear button has an icon only: its action's text names it for screen readers.
+    if (auto *clear = m_field->findChild<QAction *>(u"_q_qlineeditclearaction"_s))
+        clear->setText(tr("Clear"));
     m_field->setMinimumWidth(240);
     m_matches->setTextFormat(Qt::PlainText);
     m_matches->setMinimumWidth(

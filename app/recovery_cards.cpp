@@ -1,5 +1,6 @@
 #include "recovery_cards.h"
 
+#include "toolkit/announcement.h"
 #include "toolkit/dialog.h"
 
 using Trouble = PageRecovery::Trouble;
@@ -87,7 +88,11 @@ void RecoveryCards::follow() {
     }
     // The same card with new figures keeps its place, its focus and a press in progress.
     if (card() && state.trouble == before.trouble && titleOf(state) == titleOf(before)) {
-        setCardContent(contentOf(state));
+        const QStringList content = contentOf(state);
+        setCardContent(content);
+        // Each second's count is left to be read; a new attempt, its outcome or a new reason is told.
+        if (state.trying != before.trying || state.reason != before.reason)
+            platform::announce(this, content.join(u' '));
         return;
     }
     // Over a page that may still answer it is dimmed; a page that is gone or never came is hidden.

@@ -3,6 +3,7 @@
 #include "async/detached.h"
 #include "toolkit/navigator.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
@@ -11,9 +12,22 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// A window to screen readers (a frame), named after its title, rather than a plain widget's filler.
+QAccessibleInterface *accessibleFrame(const QString &className, QObject *object) {
+    if (className == QLatin1String(ApplicationFrame::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 ApplicationFrame::ApplicationFrame(Navigator *navigator)
     : m_navigator(navigator) {
+    static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleFrame), true);
+    Q_UNUSED(accessibilityInstalled);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator);

@@ -1,5 +1,7 @@
 #include "toolkit/dialog_card.h"
 
+#include "toolkit/accessible_text_label.h"
+#include "toolkit/fitting_scroll_area.h"
 #include "toolkit/text_button.h"
 
 #include <QAccessibleWidget>
@@ -29,16 +31,23 @@ constexpr int horizontalMargin = 40;
 constexpr int verticalMargin = 24;
 constexpr int fieldGap = 12;
 
+// The card's texts are read as text: a page's can be pages long.
+const QStringList readTextNames{u"dialogContent"_s, u"dialogFieldLabel"_s};
+
 QAccessibleInterface *accessibleCard(const QString &className, QObject *object) {
     if (className == QLatin1String(DialogCard::staticMetaObject.className()) && object &&
         object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    if (className == u"QLabel"_s && object && readTextNames.contains(object->objectName()))
+        return new AccessibleTextLabel(static_cast<QLabel *>(object));
     return nullptr;
 }
 
-// Texts come from the application as they are: never rich text.
-QLabel *plainLabel(const QString &text, QWidget *parent) {
+// Texts come from the application as they are: never rich text. Named before it has a text: its
+// accessibility is made with the first change it reports.
+QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name = {}) {
     auto *label = new QLabel(parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
@@ -74,31 +83,33 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
         layout->addWidget(title);
     }
 
+    // The content, fields and choices scroll together where the window is too small for them.
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+
     if (!dialog.content.isEmpty()) {
-        if (layout->count() > 0)
-            layout->addSpacing(titleGap);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(lineGap);
         for (const QString &line : dialog.content) {
-            QLabel *label = plainLabel(line, this);
-            label->setObjectName(u"dialogContent"_s);
+            QLabel *label = plainLabel(line, body, u"dialogContent"_s);
             lines->addWidget(label);
             m_lines.append(label);
         }
-        layout->addLayout(lines);
+        bodyLayout->addLayout(lines);
     }
 
     if (!dialog.fields.isEmpty()) {
-        if (layout->count() > 0)
-            layout->addSpacing(titleGap);
+        if (bodyLayout->count() > 0)
+            bodyLayout->addSpacing(titleGap);
         auto *fields = new QVBoxLayout;
         fields->setSpacing(lineGap);
         for (const DialogField &field : dialog.fields) {
             if (!m_fields.isEmpty())
                 fields->addSpacing(fieldGap - lineGap);
-            QLabel *label = plainLabel(field.label, this);
-            label->setObjectName(u"dialogFieldLabel"_s);
-            auto *edit = new QLineEdit(field.text, this);
+            QLabel *label = plainLabel(field.label, body, u"dialogFieldLabel"_s);
+            auto *edit = new QLineEdit(field.text, body);
             edit->setObjectName(u"dialogField"_s);
             edit->setAccessibleName(field.label);
             if (field.masked)
@@ -108,17 +119,17 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
             m_fields.append(edit);
             m_focusChain.append(edit);
         }
-        layout->addLayout(fields);
+        bodyLayout->addLayout(fields);
     }
 
     if (!dialog.choices.isEmpty()) {
-        if (layout->count() > 0)
-            layout->addSpacing(titleGap);
+        if (bodyLayout->count() > 0)
+            bodyLayout->addSpacing(titleGap);
         m_choices = new QButtonGroup(this);
         auto *choices = new QVBoxLayout;
         choices->setSpacing(lineGap);
         for (const QString &text : dialog.choices) {
-            auto *choice = new QRadioButton(QString(text).replace(u'&', u"&&"_s), this);
+            auto *choice = new QRadioButton(QString(text).replace(u'&', u"&&"_s), body);
             choice->setObjectName(u"dialogChoice"_s);
             choice->setAccessibleName(text);
             m_choices->addButton(choice, int(m_choices->buttons().size()));
@@ -126,7 +137,23 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
             m_focusChain.append(choice);
         }
         m_choices->buttons().constFirst()->setChecked(true);
-        layout->addLayout(choices);
+        bodyLayout->addLayout(choices);
+    }
+
+    if (bodyLayout->count() > 0) {
+        if (layout->count() > 0)
+            layout->addSpacing(titleGap);
+        m_body = new FittingScrollArea(body, this);
+        m_body->setObjectName(u"dialogBody"_s);
+        // Taken by Tab only while it scrolls, so that the keys can scroll it.
+        m_body->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(m_body);
+        // Fields and choices that take the focus come into view.
+        for (QWidget *control : std::as_const(m_focusChain))
+            control->installEventFilter(this);
+        m_focusChain.prepend(m_body);
+    } else {
+        delete body;
     }
 
     if (!dialog.actions.isEmpty()) {
@@ -173,8 +200,10 @@ DialogCard::DialogCard(const AlertDialog &dialog, QWidget *parent)
 }
 
 bool DialogCard::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress && m_buttons.contains(watched))
         armIfDue();
+    if (event->type() == QEvent::FocusIn && m_body && m_body->isAncestorOf(static_cast<QWidget *>(watched)))
+        m_body->ensureWidgetVisible(static_cast<QWidget *>(watched));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -216,10 +245,28 @@ void DialogCard::centreIn(const QSize &area, int leastWidth) {
     const int available = qMax(0, area.width() - 2 * horizontalMargin);
     const int preferred = qBound(leastWidth, sizeHint().width(), maximumCardWidth);
     const int cardWidth = qMin(preferred, available);
-    const int cardHeight = hasHeightForWidth() ? heightForWidth(cardWidth) : sizeHint().height();
+    const int cardHeight = fitHeight(cardWidth, area.height() - 2 * verticalMargin);
     // A card taller than the area starts at the top margin rather than above the edge.
     const int top = qMax(verticalMargin, (area.height() - cardHeight) / 2);
     setGeometry((area.width() - cardWidth) / 2, top, cardWidth, cardHeight);
+}
+
+int DialogCard::fitHeight(int width, int available) {
+    if (!m_body)
+        return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    const int bodyWidth = width - 2 * padding;
+    const int whole = m_body->heightForWidth(bodyWidth);
+    const int rest = heightForWidth(width) - qMin(whole, m_body->maximumHeight());
+    // At least a few lines of it stay in view, however small the window.
+    const int least = 3 * fontMetrics().lineSpacing();
+    const int fitting = qMax(least, available - rest);
+    const bool scrolls = whole > fitting;
+    const int cap = scrolls ? fitting : QWIDGETSIZE_MAX;
+    // Only a change: each one asks the overlay to place the card again.
+    if (m_body->maximumHeight() != cap)
+        m_body->setMaximumHeight(cap);
+    m_body->setFocusPolicy(scrolls ? Qt::TabFocus : Qt::NoFocus);
+    return rest + qMin(whole, cap);
 }
 
 void DialogCard::paintShadow(QPainter &painter, const QRectF &geometry) {
@@ -266,8 +313,11 @@ bool DialogCard::focusNextPrevChild(bool next) {
     auto index = m_focusChain.indexOf(focusWidget());
     for (qsizetype step = 0; step < count; ++step) {
         index = index < 0 ? (next ? 0 : count - 1) : (index + (next ? 1 : count - 1)) % count;
-        if (m_focusChain.at(index)->isEnabled()) {
-            m_focusChain.at(index)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QWidget *candidate = m_focusChain.at(index);
+        // The body only while it scrolls.
+        const bool takes = candidate != m_body || (m_body->focusPolicy() & Qt::TabFocus);
+        if (candidate->isEnabled() && takes) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }

@@ -14,10 +14,13 @@ class QPushButton;
 
 namespace platform {
 
+class FittingScrollArea;
+
 // The dialog itself: a rounded card with a bold title, the content lines, its fields and choices, and
 // the actions in a row at the trailing edge. Tab stays among its fields, choices and actions. Accessibility
 // sees it as a dialog named after its title, described by its content. Actions with an arming delay
-// are disabled until it has passed.
+// are disabled until it has passed. Where the area it is centred in is too low for it, its content,
+// fields and choices scroll between the title and the actions.
 class DialogCard : public QWidget {
     Q_OBJECT
 
@@ -51,9 +54,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The card's height at this width, the body made to scroll where the card would be taller than
+    // `available`.
+    int fitHeight(int width, int available);
     void arm();
     void armIfDue();
 
+    FittingScrollArea *m_body = nullptr;
     QList<QLabel *> m_lines;
     QList<QPushButton *> m_buttons;
     QList<QLineEdit *> m_fields;

@@ -1,5 +1,6 @@
 #include "toolkit/toolkit_application.h"
 
+#include "toolkit/accessible_application.h"
 #include "toolkit/app_user_model_id.h"
 #include "toolkit/termination_signals.h"
 
@@ -23,6 +24,7 @@ ToolkitApplication::ToolkitApplication(int &argc, char **argv)
     setDesktopFileName(applicationName());
     setWindowIcon(QIcon::fromTheme(applicationName()));
     quitOnTerminationSignals();
+    leaveOffscreenWindowsOutOfAccessibility();
 }
 
 } // namespace platform

@@ -1,11 +1,14 @@
 // What the window does around the page, on a fake handle and window service: the keys, the find
 // bar, zoom per host, the context menu, printing and the title.
+#include "fake_download.h"
 #include "find_bar.h"
 #include "page_area.h"
 #include "page_zoom.h"
 #include "screen_fixture.h"
 #include "toolkit/brief_notice.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void reloadAndQuitWorkOverADialog();
     void quitClosesTheWindow();
     void findBarCountsAndCloses();
+    void theWindowAndEveryControlHaveNames();
     void zoomSteps_data();
     void zoomSteps();
     void zoomIsPerHostAndKept();
@@ -407,6 +411,29 @@ void TestPageArea::titleFollowsThePage() {
     Q_EMIT s.handle->titleChanged(u"Inbox (3)"_s);
     Q_EMIT s.handle->titleChanged(QString());
     QCOMPARE(s.windowService->titles, (QStringList{u"Inbox (3)"_s, u"Service Window"_s}));
+}
+
+void TestPageArea::theWindowAndEveryControlHaveNames() {
+    ShownScreen s;
+    s.window->setWindowTitle(u"Inbox"_s);
+    FakeDownload download(u"report.pdf"_s);
+    Q_EMIT s.handle->downloadStarted(&download);
+    download.set(platform::Download::State::Completed, 2048, 2048);
+    s.press(Qt::CTRL | Qt::Key_F);
+    QTest::keyClicks(s.findField(), u"inbox"_s);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(s.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), u"Inbox"_s);
+    // Buttons, Qt's own among them (the find field's clear button), and fields.
+    QList<QWidget *> controls{s.findField()};
+    for (QAbstractButton *button : s.window->findChildren<QAbstractButton *>())
+        controls << button;
+    QVERIFY(s.findField()->findChild<QAbstractButton *>());
+    for (QWidget *control : std::as_const(controls)) {
+        const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), control->metaObject()->className());
+    }
 }
 
 QTEST_MAIN(TestPageArea)

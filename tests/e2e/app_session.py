@@ -7,7 +7,8 @@ Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
 exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
 popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate,
-tray-close, quit-over-card, sign-in-start, background, background-without-tray.
+tray-close, quit-over-card, sign-in-start, background, background-without-tray,
+accessibility.
 """
 
 import os
@@ -1070,6 +1071,97 @@ def scenario_untrusted_certificate(run_dir, service):
     return app
 
 
+def press_with_keys(app, node):
+    """A screen reader user's press: the focus moved there, then Enter."""
+    import accessibility_tree as tree
+    tree.focus(node)
+    wait_until(f"the focus on {tree.name(node)!r}", lambda: tree.has_state(node, tree.Atspi.StateType.FOCUSED))
+    app.key("Return")
+
+
+def scenario_accessibility(run_dir, service):
+    """What a screen reader gets over AT-SPI: the window, the page inside it, each card with its
+    focus, a long alert read whole and answered inside a small window, and what is told without a
+    focus change."""
+    # Only here: it needs Debian's D-Bus and AT-SPI bindings, which other runs of this driver may lack.
+    import accessibility_tree as tree
+    tree.switch_on()
+    announcements = tree.Announcements()
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/accessibility")
+    node = wait_until("the application on the accessibility bus", lambda: tree.application(app.process.pid))
+    (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
+
+    # One window, a frame named after the page.
+    frames = [(tree.role(child), tree.name(child)) for child in tree.children(node)]
+    if frames != [("frame", "Accessibility test")]:
+        fail(f"expected one frame named after the page, found {frames}: {OUTPUT / 'tree.txt'}")
+    frame = tree.children(node)[0]
+
+    # The page's own content.
+    for role, name in (("heading", "Accessibility test"), ("button", "Long alert"),
+                       ("button", "Notifications"), ("link", "Download notes")):
+        if not wait_until(f"the page's {role} {name!r}", lambda: tree.find(frame, role, name), required=False):
+            (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
+            fail(f"no {role} {name!r} of the page in the tree: {OUTPUT / 'tree.txt'}")
+
+    def card(title, focus_role, focus_name):
+        def focus_on_name():
+            focus = tree.focused(dialog)
+            return focus and (tree.role(focus), tree.name(focus)) == (focus_role, focus_name)
+
+        dialog = wait_until(f"the card {title!r}", lambda: tree.find(frame, "dialog", title), required=False)
+        if not dialog or not wait_until(f"the focus on {focus_name!r} in {title!r}", focus_on_name,
+                                        required=False):
+            (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
+            Screenshot(f"no-card-{title}")
+            fail(f"no card {title!r} with the focus on {focus_role} {focus_name!r}: {OUTPUT / 'tree.txt'}")
+        return dialog
+
+    # A long alert in a small window: all of its text, its OK inside the window and pressed there.
+    subprocess.run(["xdotool", "windowsize", "--sync", app.window, "360", "300"], check=True)
+    wait_until("the window at 360x300", lambda: app.geometry()[2:] == (360, 300))
+    press_with_keys(app, tree.find(frame, "button", "Long alert"))
+    alert = card("localhost:8443", "button", "OK")
+    # The engine passes a dialog the first 10 * 1024 characters of the page's text: the card reads all
+    # of those.
+    page_text = "".join(f"{i:04} " + "x" * 95 for i in range(200))[:19995] + " END."
+    texts = [tree.text_of(n) for n in tree.descendants(alert) if tree.role(n) == "label"]
+    whole = max(texts, key=len, default="")
+    if whole != page_text[:10240]:
+        fail(f"the alert reads {len(whole)} characters, not the 10,240 the engine passes")
+    shot = Screenshot("long-alert-360x300")
+    window = app.geometry()
+    ok = tree.extents(tree.focused(alert))
+    if not (window[0] <= ok[0] and ok[0] + ok[2] <= window[0] + window[2] and window[1] <= ok[1]
+            and ok[1] + ok[3] <= window[1] + window[3]):
+        fail(f"the OK button at {ok} is outside the window at {window}: {shot.path}")
+    press_until_gone("the alert's answer", app, (ok[0] + ok[2] // 2, ok[1] + ok[3] // 2),
+                     lambda: service.reports("alert"))
+    subprocess.run(["xdotool", "windowsize", "--sync", app.window, "1000", "700"], check=True)
+
+    # The permission prompt: its first action takes the focus once it takes presses.
+    press_with_keys(app, tree.find(frame, "button", "Notifications"))
+    card("WebView permission requested", "button", "Deny")
+    app.key("Escape")
+    service.wait_report("notifications")
+
+    # A download that completes is told.
+    app.click_element(service.layout()["download"])
+    if not announcements.wait_for("Download complete: notes.txt"):
+        fail(f"the completed download was not told; told: {announcements.texts}")
+
+    # The service goes away: the card, and its next try told as it starts.
+    service.stop_listening()
+    app.key("F5")
+    card("Can't reach localhost:8443", "button", "Try now")
+    if not announcements.wait_for("Trying again now", timeout=60):
+        fail(f"the next try was not told; told: {announcements.texts}")
+    (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
+    service.resume_listening()
+    return app
+
+
 def main():
     # Stopped from outside (ctest, .ci/run): end this run's applications and service first.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -1082,7 +1174,8 @@ def main():
                      "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
                      "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions",
-                     "quit-over-card": "/test/dialogs"}
+                     "quit-over-card": "/test/dialogs",
+                     "accessibility": "/test/accessibility"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -1109,6 +1202,7 @@ def main():
                 "sign-in-start": scenario_sign_in_start,
                 "background": scenario_background,
                 "background-without-tray": scenario_background_without_tray,
+                "accessibility": scenario_accessibility,
             }
             # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -115,6 +117,9 @@ private Q_SLOTS:
     void showsTextsAndActionsInOrder();
     void cardWidthStaysInBounds_data();
     void cardWidthStaysInBounds();
+    void longTextScrollsInsideTheWindow_data();
+    void longTextScrollsInsideTheWindow();
+    void aLongFieldLabelKeepsTheFieldInView();
     void builderContextIsInsideTheNavigator();
     void actionPopsWithItsResult_data();
     void actionPopsWithItsResult();
@@ -165,9 +170,9 @@ void TestDialog::showsTextsAndActionsInOrder() {
     for (const QLabel *line : lines) {
         QCOMPARE(line->textFormat(), Qt::PlainText);
         QVERIFY(line->alignment() & Qt::AlignLeading);
-        QCOMPARE(line->x(), title->x());
+        QCOMPARE(line->mapTo(card, QPoint()).x(), title->x());
     }
-    QVERIFY(lines.at(0)->y() > title->y());
+    QVERIFY(lines.at(0)->mapTo(card, QPoint()).y() > title->y());
     QVERIFY(lines.at(1)->y() > lines.at(0)->y());
 
     // Actions: flat, in the given order, at the trailing edge, below the content.
@@ -178,8 +183,8 @@ void TestDialog::showsTextsAndActionsInOrder() {
     QPushButton *del = buttonIn(card, u"Delete"_s);
     QVERIFY(keep->isFlat());
     QVERIFY(!keep->isDefault() && !del->isDefault());
-    QCOMPARE(del->geometry().right(), lines.at(0)->geometry().right());
-    QVERIFY(keep->y() > lines.at(1)->geometry().bottom());
+    QCOMPARE(del->geometry().right(), lines.at(0)->mapTo(card, lines.at(0)->rect().bottomRight()).x());
+    QVERIFY(keep->y() > lines.at(1)->mapTo(card, lines.at(1)->rect().bottomRight()).y());
     // No more height than the lines need.
     QCOMPARE(card->height(), card->heightForWidth(card->width()));
 
@@ -216,6 +221,81 @@ void TestDialog::cardWidthStaysInBounds() {
     }));
     QTRY_COMPARE(s.navigator()->width(), navigatorWidth);
     QTRY_COMPARE(s.topCard()->width(), width);
+}
+
+void TestDialog::longTextScrollsInsideTheWindow_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    const QString longText = QString(u"All work and no play. "_s).repeated(910);
+    QTest::newRow("20,000 characters at 360x300") << QSize(360, 300) << longText << true;
+    QTest::newRow("20,000 characters at 1280x860") << QSize(1280, 860) << longText << true;
+    QTest::newRow("400 short lines at 360x300") << QSize(360, 300) << u"line\n"_s.repeated(400) << true;
+    QTest::newRow("one line at 360x300") << QSize(360, 300) << u"Saved."_s << false;
+}
+
+void TestDialog::longTextScrollsInsideTheWindow() {
+    QFETCH(QSize, window);
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    Screen s(window);
+    auto answer = watch(platform::showDialog(s.navigator(), [text](QWidget *context) {
+        return AlertDialog{u"example.localhost"_s,
+                           {text},
+                           {{u"OK"_s, [context] { Navigator::of(context)->pop(QVariant(1)); }}}};
+    }));
+    QTRY_COMPARE(s.frame->size(), window);
+    QWidget *card = s.topCard();
+    QPushButton *ok = buttonIn(card, u"OK"_s);
+    QTRY_VERIFY(ok->isVisible());
+
+    const QRect inside = s.frame->rect();
+    QTRY_VERIFY(inside.contains(QRect(card->mapTo(s.frame.get(), QPoint()), card->size())));
+    const QRect okInWindow(ok->mapTo(s.frame.get(), QPoint()), ok->size());
+    QVERIFY(inside.contains(okInWindow));
+    auto *content = card->findChild<QLabel *>(u"dialogContent"_s);
+    auto *body = qobject_cast<QScrollArea *>(card->findChild<QWidget *>(u"dialogBody"_s));
+    QVERIFY(body);
+    QCOMPARE(body->verticalScrollBar()->isVisible(), scrolls);
+    if (!scrolls)
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
+
+    // The text scrolls in its card: its end comes into view, under the card's title.
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    const QPoint end = content->mapTo(body->viewport(), QPoint(0, content->height() - 1));
+    QVERIFY(body->viewport()->rect().contains(end));
+
+    // A screen reader reads all of it, also where a name would be cut short.
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(content);
+    QCOMPARE(readable->text(QAccessible::Name), text);
+    QVERIFY(readable->textInterface());
+    QCOMPARE(readable->textInterface()->characterCount(), text.size());
+    QCOMPARE(readable->textInterface()->text(0, readable->textInterface()->characterCount()), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Description), text);
+
+    // The OK button is what a click at its place on the window reaches.
+    QCOMPARE(s.frame->childAt(okInWindow.center()), ok);
+    QTest::mouseClick(s.frame->childAt(okInWindow.center()), Qt::LeftButton);
+    QTRY_VERIFY(answer->done);
+    QCOMPARE(*answer->value, QVariant(1));
+}
+
+void TestDialog::aLongFieldLabelKeepsTheFieldInView() {
+    Screen s({360, 300});
+    auto answer = watch(platform::showDialog(s.navigator(), [](QWidget *) {
+        return AlertDialog{.title = u"example.localhost"_s,
+                           .actions = {{u"OK"_s, {}}},
+                           .fields = {{QString(u"Name it. "_s).repeated(2000), u"copy"_s}},
+                           .mainAction = 0};
+    }));
+    QTRY_COMPARE(s.frame->size(), QSize(360, 300));
+    QWidget *card = s.topCard();
+    auto *field = card->findChild<QLineEdit *>();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    auto *body = qobject_cast<QScrollArea *>(card->findChild<QWidget *>(u"dialogBody"_s));
+    QTRY_VERIFY(
+        body->viewport()->rect().contains(QRect(field->mapTo(body->viewport(), QPoint()), field->size())));
+    QVERIFY(s.frame->rect().contains(QRect(card->mapTo(s.frame.get(), QPoint()), card->size())));
 }
 
 void TestDialog::builderContextIsInsideTheNavigator() {

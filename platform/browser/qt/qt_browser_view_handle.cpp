@@ -6,6 +6,7 @@
 #include "browser/qt/file_viewer_watch.h"
 #include "browser/qt/navigation_guard.h"
 #include "browser/qt/notification_presenter.h"
+#include "browser/qt/page_accessibility.h"
 #include "browser/qt/page_authentication.h"
 #include "browser/qt/page_input_watcher.h"
 #include "browser/qt/page_life.h"
@@ -88,6 +89,7 @@ QCoro::Task<> QtBrowserViewHandle::start() {
 
 void QtBrowserViewHandle::createInstance() {
     locateInstalledDictionaries();
+    exposePageContentToAccessibility();
     m_profile = new QWebEngineProfile(QString::fromLatin1(profileName));
     // An application window is opened instead of a browser tab: keep the session across runs,
     // as a browser restoring its tabs would.
