@@ -144,7 +144,8 @@ void TestPageArea::keysRestWhileADialogIsUp() {
 
 void TestPageArea::reloadAndQuitWorkOverADialog() {
     ShownScreen s;
-    s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false);
+    s.handle->permissionCallback(QUrl(u"https://service.example"_s), platform::PermissionKind::Camera, false,
+                                 platform::PermissionDetail::None);
     QTRY_VERIFY(s.dialog());
     // The card goes with the page it came from.
     s.press(Qt::Key_F5);
