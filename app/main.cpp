@@ -42,10 +42,11 @@ int main(int argc, char **argv) {
     auto windowService = std::make_shared<platform::QtWindowService>();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
+    auto settings = std::make_shared<platform::Settings>(platform::Settings::defaultFilePath());
     PlatformServices services{
-        [] { return std::make_unique<platform::QtBrowserViewHandle>(); },
+        [settings] { return std::make_unique<platform::QtBrowserViewHandle>(settings); },
         windowService,
-        std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
+        settings,
     };
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).

@@ -6,7 +6,8 @@ the record of what the page did.
 Usage: app_session.py SCENARIO APP PORT OUTPUT_DIR
 Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, startup-failure,
 exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
-popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate.
+popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate, file-chooser,
+page-closes-window, page-console.
 """
 
 import os
@@ -871,6 +872,88 @@ def scenario_untrusted_certificate(run_dir, service):
     return app
 
 
+def type_text(text):
+    """Types into whatever has the keyboard focus, as a user would."""
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+
+def scenario_file_chooser(run_dir, service):
+    """A file field with `multiple`: the chooser opens in the home folder, two quoted names typed
+    give the page both files, and the next chooser opens where the last files came from."""
+    home = run_dir / "home"
+    (home / "papers").mkdir(parents=True)
+    for name in ("a.txt", "b.txt", "c.png", "d.pdf"):
+        (home / "papers" / name).write_text("some text\n")
+    app = App(home, root_env())
+    service.wait_report("loaded", "/test/files")
+    rects = service.layout()
+    app.click_element(rects["many"])
+    wait_until("the chooser", app.popups)
+    time.sleep(1)
+    Screenshot("chooser-at-home")
+    type_text("papers")
+    time.sleep(1)
+    Screenshot("chooser-in-papers")
+    type_text('"a.txt" "b.txt"')
+    names = service.wait_report("many")
+    if names != "a.txt,b.txt":
+        fail(f"the page got {names!r} for two chosen files")
+    wait_until("the chooser to close", lambda: not app.popups())
+    # Only found where the last files came from.
+    app.click_element(rects["many"])
+    wait_until("the chooser again", app.popups)
+    time.sleep(1)
+    Screenshot("chooser-again")
+    type_text("c.png")
+    names = service.wait_report("many", "c.png")
+    if f"last-folder={home / 'papers'}" not in settings_file(home).read_text():
+        fail(f"the folder is not in the settings: {settings_file(home).read_text()}")
+    return app
+
+
+def scenario_page_closes_window(run_dir, service):
+    """The page's own "Close" button (window.close() on a click) closes the window, which ends the
+    application as the window's close button does."""
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/window-close")
+    rects = service.layout()
+    time.sleep(0.5)
+    app.click_element(rects["close"])
+    service.wait_report("closing", "1")
+    try:
+        status = app.process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        Screenshot("still-open")
+        fail("the window is still open 30 s after the page closed it")
+    if status != 0:
+        fail(f"the application ended with status {status}")
+    return None
+
+
+def scenario_page_console(run_dir, service):
+    """What the page writes to its console is not on stderr, unless QT_LOGGING_RULES asks for it."""
+    home = run_dir / "home"
+    app = App(home, root_env())
+    service.wait_report("console", "written")
+    time.sleep(2)
+    status = app.stop()
+    if status != 0:
+        fail(f"the application ended with status {status}")
+    quiet = (OUTPUT / "app.stderr").read_text()
+    if "console-line" in quiet:
+        fail(f"the page's console is on stderr: {quiet}")
+    loads = len(service.reports("console"))
+    app = App(home, {**root_env(), "QT_LOGGING_RULES": "js=true"})
+    service.wait_report("console", "written", after=loads)
+    logged = wait_until("the console's lines on stderr",
+                        lambda: "console-line error" in app.errors() and app.errors()[len(quiet):])
+    for line in ("console-line log", "console-line info", "console-line warn", "console-line error"):
+        if line not in logged:
+            fail(f"{line!r} is not on stderr with QT_LOGGING_RULES=js=true: {logged}")
+    return app
+
+
 def main():
     # Stopped from outside (ctest, .ci/run): end this run's applications and service first.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -882,7 +965,9 @@ def main():
                      "permission-allow": "/test/permissions", "permission-deny": "/test/permissions",
                      "browser-window": "/test/browser-window", "popup-sign-in": "/test/popup-signin?cross=1",
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
-                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions"}
+                     "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions",
+                     "file-chooser": "/test/files", "page-closes-window": "/test/window-close",
+                     "page-console": "/test/console"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -904,6 +989,9 @@ def main():
                 "prompt-on-crash": scenario_prompt_on_crash,
                 "not-responding": scenario_not_responding,
                 "untrusted-certificate": scenario_untrusted_certificate,
+                "file-chooser": scenario_file_chooser,
+                "page-closes-window": scenario_page_closes_window,
+                "page-console": scenario_page_console,
             }
             # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)

@@ -68,6 +68,9 @@ struct ShownHandle {
     platform::QtBrowserViewHandle handle;
     platform::ApplicationFrame *frame = nullptr;
 
+    explicit ShownHandle(std::shared_ptr<platform::Settings> settings = nullptr)
+        : handle(std::move(settings)) {}
+
     // `around` puts what the window shows beside the page around its view.
     void show(std::function<QWidget *(platform::BrowserViewHandle &, QWidget *)> around = {}) {
         runTask(handle.start());

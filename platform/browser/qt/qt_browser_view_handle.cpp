@@ -7,6 +7,7 @@
 #include "browser/qt/navigation_guard.h"
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_authentication.h"
+#include "browser/qt/page_console.h"
 #include "browser/qt/page_input_watcher.h"
 #include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
@@ -61,8 +62,9 @@ void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *pr
 
 } // namespace
 
-QtBrowserViewHandle::QtBrowserViewHandle(QObject *parent)
-    : BrowserViewHandle(parent) {
+QtBrowserViewHandle::QtBrowserViewHandle(std::shared_ptr<Settings> settings, QObject *parent)
+    : BrowserViewHandle(parent)
+    , m_settings(std::move(settings)) {
     connect(&m_reachability, &NetworkReachability::returned, this, &BrowserViewHandle::networkReturned);
 }
 
@@ -82,6 +84,7 @@ QCoro::Task<> QtBrowserViewHandle::start() {
 }
 
 void QtBrowserViewHandle::createInstance() {
+    keepPageConsoleOffStderr();
     locateInstalledDictionaries();
     m_profile = new QWebEngineProfile(QString::fromLatin1(profileName));
     // An application window is opened instead of a browser tab: keep the session across runs,
@@ -96,8 +99,12 @@ void QtBrowserViewHandle::createInstance() {
             &BrowserViewHandle::automaticDownloadsRefused);
     m_popups = new PopupWindows(m_profile, this);
 
-    m_page = new ScriptDialogPage(m_profile);
+    m_page = new ScriptDialogPage(m_profile, m_settings);
     connect(m_page->life(), &PageLife::gone, this, &BrowserViewHandle::pageGone);
+    connect(m_page, &ScriptDialogPage::closedItself, this, [this] {
+        if (!m_released)
+            Q_EMIT closeRequested();
+    });
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class QWebEngineFullScreenRequest;
 class QWebEngineLoadingInfo;
@@ -20,16 +21,18 @@ class PagePermissions;
 class PopupWindows;
 class ResponsivenessProbe;
 class ScriptDialogPage;
+class Settings;
 } // namespace platform
 
 namespace platform {
 
 // The browser view handle on Qt WebEngine, on a persistent profile so the user stays signed in.
+// The settings keep what the page's file choosers remember; without them nothing is remembered.
 class QtBrowserViewHandle final : public BrowserViewHandle {
     Q_OBJECT
 
 public:
-    explicit QtBrowserViewHandle(QObject *parent = nullptr);
+    explicit QtBrowserViewHandle(std::shared_ptr<Settings> settings = nullptr, QObject *parent = nullptr);
     ~QtBrowserViewHandle() override;
 
     QCoro::Task<> start() override;
@@ -70,6 +73,7 @@ private:
     void connectPageTools();
     void onTitleChanged(const QString &title);
 
+    std::shared_ptr<Settings> m_settings;
     bool m_initialized = false;
     bool m_released = false;
     QWebEngineProfile *m_profile = nullptr;
