@@ -70,7 +70,8 @@ void TestPageClosesWindow::closeFromAScript() {
     QVERIFY(shown.load(m_service.url(u"/test/window-close"_s)));
     QSignalSpy closeRequested(&shown.handle, &platform::BrowserViewHandle::closeRequested);
     evaluate(shown.handle.page(), u"window.close()"_s);
-    QVERIFY(closeRequested.wait(10000));
+    // It may come while the script is still being answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!closeRequested.isEmpty(), 10000);
 }
 
 void TestPageClosesWindow::beingClosedIsNotClosingItself() {
