@@ -52,10 +52,13 @@ int main(int argc, char **argv) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
     auto trayIcon = std::make_shared<platform::QtTrayIcon>();
+    auto settings = std::make_shared<platform::Settings>(platform::Settings::defaultFilePath());
     PlatformServices services{
-        [] { return std::make_unique<platform::QtBrowserViewHandle>(QUrl(startAddress())); },
+        [settings] {
+            return std::make_unique<platform::QtBrowserViewHandle>(QUrl(startAddress()), settings);
+        },
         windowService,
-        std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
+        settings,
         trayIcon,
         std::make_shared<platform::AutostartEntry>(QStringLiteral(SERVICE_WINDOW_DISPLAY_NAME)),
     };

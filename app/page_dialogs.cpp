@@ -70,6 +70,9 @@ void presentPageDialogs(BrowserViewHandle &handle, QWidget *screen) {
         },
         [page](platform::DisplayShareRequest request) { return askDisplayShare(page, std::move(request)); },
     });
-    if (auto *frame = qobject_cast<platform::ApplicationFrame *>(screen->window()))
+    if (auto *frame = qobject_cast<platform::ApplicationFrame *>(screen->window())) {
         frame->setCloseGuard([page] { return mayClose(page); });
+        // As its close button would: the page is asked once more, as it is for every close.
+        QObject::connect(&handle, &BrowserViewHandle::closeRequested, frame, &QWidget::close);
+    }
 }

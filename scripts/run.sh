@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, starts the local service on localhost:8443 and runs the application against it.
+# Sets everything up, starts the local service on the build's SERVICE_HOST (localhost:8443 unless set
+# otherwise) and runs the application against it.
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs on a virtual X server and saves a
 # screenshot to build/local-run/screenshot.png.
 set -euo pipefail
@@ -9,9 +10,17 @@ run_dir=$build/local-run
 
 "$root/scripts/setup.sh"
 
+# The local service listens on the port the build's start address names (SERVICE_HOST=localhost:PORT).
+service_host=$(sed -n 's/^SERVICE_HOST:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [[ ! $service_host =~ ^localhost:([0-9]+)$ ]]; then
+    echo "This build is for $service_host, not the local service (SERVICE_HOST=localhost:PORT): run $build/app/service-window itself." >&2
+    exit 1
+fi
+port=${BASH_REMATCH[1]}
+
 # The service makes (or reuses) the run's certificate, then says where it listens; it ends when this
 # script does, since its standard input is the coprocess pipe.
-coproc service { exec python3 "$root/service/local_service.py" --run-dir "$run_dir" --port 8443 --watch-stdin; }
+coproc service { exec python3 "$root/service/local_service.py" --run-dir "$run_dir" --port "$port" --watch-stdin; }
 service_pid=$service_PID
 trap 'kill "$service_pid" 2>/dev/null || true' EXIT
 if ! read -r ready <&"${service[0]}"; then

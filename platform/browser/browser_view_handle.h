@@ -89,6 +89,8 @@ public:
 
 Q_SIGNALS:
     void fullScreenChanged(bool fullScreen);
+    // The page closed its window itself (window.close(), where the engine lets a page do that).
+    void closeRequested();
     void loadingStateChanged(platform::LoadingState state);
     // Empty while the page has no title of its own.
     void titleChanged(QString title);

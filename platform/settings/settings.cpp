@@ -108,6 +108,13 @@ std::optional<bool> Settings::flag(const QString &key) const {
     return std::nullopt;
 }
 
+std::optional<QString> Settings::text(const QString &key) const {
+    const std::optional<QVariant> value = stored(key);
+    if (!value)
+        return std::nullopt;
+    return value->toString();
+}
+
 void Settings::setValue(const QString &key, const QVariant &value) {
     m_reported.remove(key);
     m_file->setValue(key, value);

@@ -29,6 +29,7 @@ public:
     std::optional<int> integer(const QString &key) const;
     std::optional<double> number(const QString &key) const;
     std::optional<bool> flag(const QString &key) const;
+    std::optional<QString> text(const QString &key) const;
 
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);

@@ -426,17 +426,24 @@ void TestPageDialogs::hostsShowAsQtDisplaysThem() {
 }
 
 void TestPageDialogs::closingTheWindowAsksThePage_data() {
+    QTest::addColumn<bool>("byThePage");
     QTest::addColumn<bool>("pageMayClose");
-    QTest::newRow("the page lets it close") << true;
-    QTest::newRow("the user stays") << false;
+    QTest::newRow("the page lets it close") << false << true;
+    QTest::newRow("the user stays") << false << false;
+    QTest::newRow("the page closes itself") << true << true;
+    QTest::newRow("the page closes itself, the user stays") << true << false;
 }
 
 void TestPageDialogs::closingTheWindowAsksThePage() {
+    QFETCH(bool, byThePage);
     QFETCH(bool, pageMayClose);
     PageScreen s;
     s.handle->pageMayClose = pageMayClose;
     QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-    s.window->close();
+    if (byThePage)
+        Q_EMIT s.handle->closeRequested();
+    else
+        s.window->close();
     QTRY_VERIFY(s.log.contains(u"request close"_s));
     if (pageMayClose) {
         QTRY_VERIFY(!s.window->isVisible());

@@ -8,7 +8,7 @@ Scenarios: start, loading-bar, fullscreen, permission-allow, permission-deny, st
 exit-and-resume, window-memory, second-start, damaged-settings, browser-window, popup-sign-in,
 popup-window, download, recovery, prompt-on-crash, not-responding, untrusted-certificate,
 tray-close, quit-over-card, sign-in-start, background, background-without-tray,
-accessibility.
+accessibility, file-chooser, page-closes-window, page-console.
 """
 
 import os
@@ -1159,6 +1159,93 @@ def scenario_accessibility(run_dir, service):
         fail(f"the next try was not told; told: {announcements.texts}")
     (OUTPUT / "tree.txt").write_text("\n".join(tree.dump(node)) + "\n")
     service.resume_listening()
+
+
+def type_text(text):
+    """Types into whatever has the keyboard focus, as a user would."""
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+
+def scenario_file_chooser(run_dir, service):
+    """A file field with `multiple`: the chooser opens in the home folder, two quoted names typed
+    give the page both files, and the next chooser opens where the last files came from."""
+    home = run_dir / "home"
+    (home / "papers").mkdir(parents=True)
+    for name in ("a.txt", "b.txt", "c.png", "d.pdf"):
+        (home / "papers" / name).write_text("some text\n")
+    app = App(home, root_env())
+    service.wait_report("loaded", "/test/files")
+    rects = service.layout()
+    app.click_element(rects["many"])
+    wait_until("the chooser", app.popups)
+    time.sleep(1)
+    Screenshot("chooser-at-home")
+    type_text("papers")
+    time.sleep(1)
+    Screenshot("chooser-in-papers")
+    type_text('"a.txt" "b.txt"')
+    names = service.wait_report("many")
+    if names != "a.txt,b.txt":
+        fail(f"the page got {names!r} for two chosen files")
+    wait_until("the chooser to close", lambda: not app.popups())
+    # Only found where the last files came from.
+    app.click_element(rects["many"])
+    wait_until("the chooser again", app.popups)
+    time.sleep(1)
+    Screenshot("chooser-again")
+    type_text("c.png")
+    names = service.wait_report("many", "c.png")
+    if f"last-folder={home / 'papers'}" not in settings_file(home).read_text():
+        fail(f"the folder is not in the settings: {settings_file(home).read_text()}")
+    return app
+
+
+def scenario_page_closes_window(run_dir, service):
+    """The page's own "Close" button (window.close() on a click) closes the window, which ends the
+    application as the window's close button does."""
+    app = App(run_dir / "home", root_env())
+    service.wait_report("loaded", "/test/window-close")
+    rects = service.layout()
+    Screenshot("before-close")
+    # Clicked again while the window stays: a click before the engine drew the page is dropped.
+    status = None
+    for _ in range(6):
+        if app.process.poll() is None:
+            app.click_element(rects["close"])
+        try:
+            status = app.process.wait(timeout=5)
+            break
+        except subprocess.TimeoutExpired:
+            pass
+    if status is None:
+        Screenshot("still-open")
+        fail("the window is still open after the page's close button")
+    if status != 0:
+        fail(f"the application ended with status {status}")
+    return None
+
+
+def scenario_page_console(run_dir, service):
+    """What the page writes to its console is not on stderr, unless QT_LOGGING_RULES asks for it."""
+    home = run_dir / "home"
+    app = App(home, root_env())
+    service.wait_report("console", "written")
+    time.sleep(2)
+    status = app.stop()
+    if status != 0:
+        fail(f"the application ended with status {status}")
+    quiet = (OUTPUT / "app.stderr").read_text()
+    if "console-line" in quiet:
+        fail(f"the page's console is on stderr: {quiet}")
+    loads = len(service.reports("console"))
+    app = App(home, {**root_env(), "QT_LOGGING_RULES": "js=true"})
+    service.wait_report("console", "written", after=loads)
+    logged = wait_until("the console's lines on stderr",
+                        lambda: "console-line error" in app.errors() and app.errors()[len(quiet):])
+    for line in ("console-line log", "console-line info", "console-line warn", "console-line error"):
+        if line not in logged:
+            fail(f"{line!r} is not on stderr with QT_LOGGING_RULES=js=true: {logged}")
     return app
 
 
@@ -1176,6 +1263,10 @@ def main():
                      "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions",
                      "quit-over-card": "/test/dialogs",
                      "accessibility": "/test/accessibility"}
+
+
+                     "file-chooser": "/test/files", "page-closes-window": "/test/window-close",
+                     "page-console": "/test/console"}
         service = Service(run_dir, redirects.get(SCENARIO))
         try:
             scenarios = {
@@ -1203,6 +1294,11 @@ def main():
                 "background": scenario_background,
                 "background-without-tray": scenario_background_without_tray,
                 "accessibility": scenario_accessibility,
+
+
+                "file-chooser": scenario_file_chooser,
+                "page-closes-window": scenario_page_closes_window,
+                "page-console": scenario_page_console,
             }
             # A scenario that ended the application itself returns None.
             app = scenarios[SCENARIO](run_dir, service)

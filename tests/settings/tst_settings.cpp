@@ -42,11 +42,13 @@ void TestSettings::keptAcrossRuns() {
         settings.setValue(u"window/x"_s, -40);
         settings.setValue(u"zoom/service.example"_s, 1.25);
         settings.setValue(u"window/maximized"_s, true);
+        settings.setValue(u"files/folder"_s, u"/home/ann/Pictures, 2024"_s);
     }
     platform::Settings settings(path);
     QCOMPARE(settings.integer(u"window/x"_s), std::optional(-40));
     QCOMPARE(settings.number(u"zoom/service.example"_s), std::optional(1.25));
     QCOMPARE(settings.flag(u"window/maximized"_s), std::optional(true));
+    QCOMPARE(settings.text(u"files/folder"_s), std::optional(u"/home/ann/Pictures, 2024"_s));
     settings.remove(u"window/x"_s);
     QVERIFY(!settings.integer(u"window/x"_s));
 }

@@ -65,8 +65,8 @@ inline QWidget *inputOf(QWidget *view) {
 // A started handle shown in an application frame, as the application shows it; pages at the origin
 // of `serviceAddress` may report an unread count.
 struct ShownHandle {
-    explicit ShownHandle(QUrl serviceAddress = {})
-        : handle(std::move(serviceAddress)) {}
+    explicit ShownHandle(QUrl serviceAddress = {}, std::shared_ptr<platform::Settings> settings = nullptr)
+        : handle(std::move(serviceAddress), std::move(settings)) {}
 
     platform::NavigatorKey key;
     platform::QtBrowserViewHandle handle;

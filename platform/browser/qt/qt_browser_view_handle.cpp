@@ -8,6 +8,7 @@
 #include "browser/qt/notification_presenter.h"
 #include "browser/qt/page_accessibility.h"
 #include "browser/qt/page_authentication.h"
+#include "browser/qt/page_console.h"
 #include "browser/qt/page_input_watcher.h"
 #include "browser/qt/page_life.h"
 #include "browser/qt/page_permissions.h"
@@ -66,9 +67,11 @@ void deleteOutsideDialogs(QPointer<ScriptDialogPage> page, QWebEngineProfile *pr
 
 } // namespace
 
-QtBrowserViewHandle::QtBrowserViewHandle(QUrl serviceAddress, QObject *parent)
+QtBrowserViewHandle::QtBrowserViewHandle(QUrl serviceAddress, std::shared_ptr<Settings> settings,
+                                         QObject *parent)
     : BrowserViewHandle(parent)
-    , m_serviceAddress(std::move(serviceAddress)) {
+    , m_serviceAddress(std::move(serviceAddress))
+    , m_settings(std::move(settings)) {
     connect(&m_reachability, &NetworkReachability::returned, this, &BrowserViewHandle::networkReturned);
 }
 
@@ -88,6 +91,7 @@ QCoro::Task<> QtBrowserViewHandle::start() {
 }
 
 void QtBrowserViewHandle::createInstance() {
+    keepPageConsoleOffStderr();
     locateInstalledDictionaries();
     exposePageContentToAccessibility();
     m_profile = new QWebEngineProfile(QString::fromLatin1(profileName));
@@ -103,8 +107,12 @@ void QtBrowserViewHandle::createInstance() {
             &BrowserViewHandle::automaticDownloadsRefused);
     m_popups = new PopupWindows(m_profile, this);
 
-    m_page = new ScriptDialogPage(m_profile);
+    m_page = new ScriptDialogPage(m_profile, m_settings);
     connect(m_page->life(), &PageLife::gone, this, &BrowserViewHandle::pageGone);
+    connect(m_page, &ScriptDialogPage::closedItself, this, [this] {
+        if (!m_released)
+            Q_EMIT closeRequested();
+    });
     // Off by default; without it the page's full-screen requests never arrive.
     m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserViewHandle::onLoadingChanged);

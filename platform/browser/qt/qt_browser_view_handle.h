@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class QWebEngineFullScreenRequest;
 class QWebEngineLoadingInfo;
@@ -21,17 +22,21 @@ class PagePermissions;
 class PopupWindows;
 class ResponsivenessProbe;
 class ScriptDialogPage;
+class Settings;
 } // namespace platform
 
 namespace platform {
 
 // The browser view handle on Qt WebEngine, on a persistent profile so the user stays signed in.
+// The settings keep what the page's file choosers remember; without them nothing is remembered.
 class QtBrowserViewHandle final : public BrowserViewHandle {
     Q_OBJECT
 
 public:
     // Pages at the origin of `serviceAddress` may report an unread count; with none, no page may.
-    explicit QtBrowserViewHandle(QUrl serviceAddress = {}, QObject *parent = nullptr);
+    // `settings` keeps the folder files were last chosen from.
+    explicit QtBrowserViewHandle(QUrl serviceAddress = {}, std::shared_ptr<Settings> settings = nullptr,
+                                 QObject *parent = nullptr);
     ~QtBrowserViewHandle() override;
 
     QCoro::Task<> start() override;
@@ -73,6 +78,7 @@ private:
     void onTitleChanged(const QString &title);
 
     const QUrl m_serviceAddress;
+    std::shared_ptr<Settings> m_settings;
     bool m_initialized = false;
     bool m_released = false;
     QWebEngineProfile *m_profile = nullptr;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
 
 namespace platform {
 namespace {
@@ -54,10 +55,16 @@ Q_SIGNALS:
     void decided();
 };
 
-ScriptDialogPage::ScriptDialogPage(QWebEngineProfile *profile)
+ScriptDialogPage::ScriptDialogPage(QWebEngineProfile *profile, std::shared_ptr<Settings> settings)
     : QWebEnginePage(profile)
-    , m_life(new PageLife(this)) {
+    , m_life(new PageLife(this))
+    , m_files(std::move(settings)) {
     connect(m_life, &PageLife::gone, this, &ScriptDialogPage::endDialog);
+    // While it is being asked to close, the same signal answers that request.
+    connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
+        if (!m_closeRequest)
+            Q_EMIT closedItself();
+    });
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             m_row.pageLoaded();
@@ -76,6 +83,7 @@ void ScriptDialogPage::watchUserIn(const PageInputWatcher *acts) {
 }
 
 void ScriptDialogPage::endDialog() {
+    m_files.cancel();
     for (const std::shared_ptr<Waiting> &waiting : std::as_const(m_waiting)) {
         if (waiting->loop)
             waiting->loop->quit();
@@ -101,6 +109,11 @@ bool ScriptDialogPage::javaScriptPrompt(const QUrl &securityOrigin, const QStrin
     if (answer.accepted)
         *result = answer.text;
     return answer.accepted;
+}
+
+QStringList ScriptDialogPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                                          const QStringList &acceptedMimeTypes) {
+    return m_files.choose(QWebEngineView::forPage(this), mode, oldFiles, acceptedMimeTypes);
 }
 
 ScriptDialogAnswer ScriptDialogPage::run(ScriptDialogRequest request) {

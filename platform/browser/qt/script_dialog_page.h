@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/page_dialogs.h"
+#include "browser/qt/file_chooser.h"
 #include "browser/script_dialog_row.h"
 
 #include <QList>
@@ -13,9 +14,11 @@ namespace platform {
 
 class PageInputWatcher;
 class PageLife;
+class Settings;
 
 // The engine's page, with the page's own dialogs (alert, confirm, prompt and the question of its
-// beforeunload handler) put to the callback, which shows them in the window.
+// beforeunload handler) put to the callback, which shows them in the window, and its file fields'
+// chooser.
 //
 // The engine asks for these answers through virtual functions that must return them, and Qt
 // WebEngine's widget API (6.4 to 6.8) has no way to answer later. So each call waits for its
@@ -27,7 +30,7 @@ class ScriptDialogPage final : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    explicit ScriptDialogPage(QWebEngineProfile *profile);
+    ScriptDialogPage(QWebEngineProfile *profile, std::shared_ptr<Settings> settings);
     ~ScriptDialogPage() override;
 
     void setCallback(ScriptDialogCallback callback) { m_callback = std::move(callback); }
@@ -37,7 +40,7 @@ public:
 
     // True while a dialog's answer is awaited inside the engine's call: the page must not be
     // deleted until it is false again.
-    bool isInDialog() const { return !m_waiting.isEmpty(); }
+    bool isInDialog() const { return !m_waiting.isEmpty() || m_files.isOpen(); }
     // Ends the dialog being awaited, as if closed without an answer.
     void endDialog();
 
@@ -45,11 +48,18 @@ public:
     // chose to stay. A page that is busy or hung gets 0.8 s before the answer is true.
     QCoro::Task<bool> requestClose();
 
+Q_SIGNALS:
+    // The page closed its own window (window.close(), where the engine lets it), while it was not
+    // being asked to close.
+    void closedItself();
+
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
                           QString *result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
 
 private:
     class CloseRequest;
@@ -62,6 +72,7 @@ private:
     PageLife *m_life;
     ScriptDialogCallback m_callback;
     ScriptDialogRow m_row;
+    FileChooser m_files;
     QList<std::shared_ptr<Waiting>> m_waiting;
     // While the page is being closed, only its beforeunload question is shown.
     std::shared_ptr<CloseRequest> m_closeRequest;
