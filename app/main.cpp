@@ -2,14 +2,21 @@
 #include "app_main.h"
 #include "async/detached.h"
 #include "browser/qt/qt_browser_view_handle.h"
+#ifdef Q_OS_WIN
+#include "desktop/tray_notifications_windows.h"
+#else
+#include "desktop/qt/freedesktop_notifications.h"
+#endif
 #include "instance/single_instance.h"
 #include "settings/settings.h"
 #include "toolkit/display_check.h"
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,10 +49,19 @@ int main(int argc, char **argv) {
     auto windowService = std::make_shared<platform::QtWindowService>();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
+#ifdef Q_OS_WIN
+    // Windows shows notifications as the tray icon's messages.
+    QSystemTrayIcon trayIcon(QApplication::windowIcon());
+    trayIcon.show();
+    auto notifications = std::make_shared<platform::TrayNotifications>(trayIcon);
+#else
+    auto notifications = std::make_shared<platform::FreedesktopNotifications>();
+#endif
     PlatformServices services{
         [] { return std::make_unique<platform::QtBrowserViewHandle>(); },
         windowService,
         std::make_shared<platform::Settings>(platform::Settings::defaultFilePath()),
+        notifications,
     };
     // Without a root there is no window the user could close: end the process instead, once the
     // event loop it ends runs (the root is built before it does).

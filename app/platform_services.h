@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browser_view_handle.h"
+#include "desktop/desktop_notifications.h"
 #include "settings/settings.h"
 #include "window/window_service.h"
 
@@ -12,4 +13,6 @@ struct PlatformServices {
     std::function<std::unique_ptr<platform::BrowserViewHandle>()> makeBrowserViewHandle;
     std::shared_ptr<platform::WindowService> windowService;
     std::shared_ptr<platform::Settings> settings;
+    // Null where the desktop has none: notifications show in the window.
+    std::shared_ptr<platform::DesktopNotifications> desktopNotifications;
 };

@@ -34,6 +34,9 @@ public:
     virtual void setTitle(QString title) = 0;
     // Shows the window over the others, unminimized, and gives it the focus.
     virtual void bringToFront() = 0;
+    // Unless the window is the active one, asks for the user's attention (the taskbar flashes, the
+    // urgency hint on X11) until it is activated.
+    virtual void requestAttention() = 0;
 };
 
 } // namespace platform

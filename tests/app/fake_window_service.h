@@ -25,6 +25,7 @@ public:
     QList<platform::WindowPlacement> placements;
     QStringList titles;
     int broughtToFront = 0;
+    int attentionRequests = 0;
 
     QCoro::Task<> ready() override {
         m_log << u"window service ready"_s;
@@ -50,6 +51,7 @@ public:
     }
     void setTitle(QString title) override { titles << title; }
     void bringToFront() override { ++broughtToFront; }
+    void requestAttention() override { ++attentionRequests; }
 
 private:
     // Puts the making of the window's native window in the log among the other steps.

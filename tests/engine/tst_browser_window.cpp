@@ -44,7 +44,7 @@ struct AppWindow {
                                       handle = made.get();
                                       return made;
                                   },
-                                  windowService, settings};
+                                  windowService, settings, nullptr};
         frame.reset(MyApp(services).build());
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));

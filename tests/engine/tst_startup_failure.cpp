@@ -24,6 +24,7 @@ public:
     void setPlacement(platform::WindowPlacement) override {}
     void setTitle(QString) override {}
     void bringToFront() override {}
+    void requestAttention() override {}
 };
 
 } // namespace
@@ -40,10 +41,10 @@ void TestStartupFailure::helperThatCannotRunShowsTheDialog() {
     QVERIFY(QFileInfo::exists(helper));
     platform::NavigatorKey key;
     QTemporaryDir settingsDir;
-    auto *screen =
-        new ExampleBrowser({[] { return std::make_unique<platform::QtBrowserViewHandle>(); },
-                            std::make_shared<IdleWindowService>(),
-                            std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s))});
+    auto *screen = new ExampleBrowser(
+        {[] { return std::make_unique<platform::QtBrowserViewHandle>(); },
+         std::make_shared<IdleWindowService>(),
+         std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s)), nullptr});
     platform::ApplicationFrame frame(new platform::Navigator(key, screen));
     frame.show();
 

@@ -14,6 +14,7 @@ class QWebEngineView;
 
 namespace platform {
 class DownloadManager;
+class NotificationPresenter;
 class PageAuthentication;
 class PageInputWatcher;
 class PagePermissions;
@@ -43,6 +44,7 @@ public:
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
     void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    void setNotificationCallback(NotificationCallback callback) override;
     QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
     void trigger(PageAction action) override;
@@ -80,6 +82,7 @@ private:
     PopupWindows *m_popups = nullptr;
     DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;
+    NotificationPresenter *m_notifications = nullptr;
     ResponsivenessProbe *m_probe = nullptr;
     NetworkReachability m_reachability;
     PageAuthentication *m_authentication = nullptr;

@@ -145,6 +145,11 @@ void QtWindowService::bringToFront() {
     m_window->activateWindow();
 }
 
+void QtWindowService::requestAttention() {
+    if (m_window && !m_window->isActiveWindow())
+        QApplication::alert(m_window);
+}
+
 bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window) {
         switch (event->type()) {

@@ -25,6 +25,7 @@ public:
     void setPlacement(WindowPlacement placement) override;
     void setTitle(QString title) override;
     void bringToFront() override;
+    void requestAttention() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
