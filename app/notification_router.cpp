@@ -36,8 +36,9 @@ QCoro::Task<> NotificationRouter::show(std::unique_ptr<platform::PageNotificatio
     auto closedMeanwhile = std::make_shared<bool>(false);
     connect(notification.get(), &platform::PageNotification::closedByPage, notification.get(),
             [closedMeanwhile] { *closedMeanwhile = true; });
-    const std::optional<quint32> id = co_await desktop->show(
-        {notification->title(), notification->body(), notification->icon()}, replacing);
+    // A named notice: GCC 12 destroys a braced temporary argument twice inside a coroutine.
+    platform::DesktopNotice notice{notification->title(), notification->body(), notification->icon()};
+    const std::optional<quint32> id = co_await desktop->show(std::move(notice), replacing);
     if (*closedMeanwhile) {
         if (id)
             desktop->close(*id);

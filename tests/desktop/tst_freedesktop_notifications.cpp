@@ -78,7 +78,7 @@ void TestFreedesktopNotifications::showsTheNoticeAsTheApplication() {
 
 void TestFreedesktopNotifications::iconGoesAsImageData() {
     show({u"Meeting"_s, {}, twoByTwo()});
-    const FakeNotificationService::Icon icon = FakeNotificationService::iconOf(m_service->notified.value(0));
+    const FakeNotificationService::Icon icon = m_service->notified.value(0).icon;
     QCOMPARE(icon.width, 2);
     QCOMPARE(icon.height, 2);
     QCOMPARE(icon.rowStride, 8);

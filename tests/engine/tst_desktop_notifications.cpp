@@ -42,6 +42,10 @@ bool demandsAttention(const QWidget *window) {
     return xprop.readAllStandardOutput().contains("_NET_WM_STATE_DEMANDS_ATTENTION");
 }
 
+QCoro::Task<platform::PermissionDecision> allowEverything(QUrl, platform::PermissionKind, bool) {
+    co_return platform::PermissionDecision::Allow;
+}
+
 // The permissions page in an application window as the application makes it, allowed to notify,
 // its notifications routed as the application routes them.
 struct NotifyingWindow {
@@ -52,12 +56,8 @@ struct NotifyingWindow {
 
     explicit NotifyingWindow(const LocalService &service) {
         runTask(handle.start());
-        frame = std::make_unique<platform::ApplicationFrame>(new platform::Navigator(
-            key, new platform::BrowserView(handle, [](QUrl, platform::PermissionKind, bool) {
-                return []() -> QCoro::Task<platform::PermissionDecision> {
-                    co_return platform::PermissionDecision::Allow;
-                }();
-            })));
+        frame = std::make_unique<platform::ApplicationFrame>(
+            new platform::Navigator(key, new platform::BrowserView(handle, allowEverything)));
         windowService->setWindow(frame.get());
         auto *router = new NotificationRouter(std::make_shared<platform::FreedesktopNotifications>(),
                                               windowService, frame.get());
@@ -83,11 +83,11 @@ struct NotifyingWindow {
     void run(const QString &script) { handle.page()->runJavaScript(script); }
     // A notification whose answers the page reports as notification=<what>:<title>.
     void notify(const QString &title, const QString &tag = {}) {
-        run(u"window.shown = window.shown || {};"
+        run(u"window.shown = window.shown || {}; {"
             u"const n = new Notification('%1', {body: 'Starts in 5 minutes', tag: '%2', icon: '%3'});"
             u"window.shown['%1'] = n;"
             u"n.onclick = () => fetch('/report?notification=clicked:%1');"
-            u"n.onclose = () => fetch('/report?notification=closed:%1');"_s.arg(title, tag, iconAddress()));
+            u"n.onclose = () => fetch('/report?notification=closed:%1'); }"_s.arg(title, tag, iconAddress()));
     }
     bool isInFront() const { return frame->isVisible() && !frame->isMinimized() && frame->isActiveWindow(); }
 };
@@ -116,6 +116,11 @@ private:
         if (!QTest::qWaitFor([&] { return m_fake->notified.size() >= count; }, 20000))
             return {};
         return m_fake->notified.constLast();
+    }
+
+    // Whether the page reported this answer of its notification.
+    bool reported(const QString &answer) const {
+        return m_service.requests().contains(u"GET /report?notification="_s + answer);
     }
 
     LocalService m_service;
@@ -167,11 +172,11 @@ void TestDesktopNotifications::clickedOnTheDesktopBringsTheWindowBack() {
     QCOMPARE(notification.summary, u"Meeting"_s);
     QCOMPARE(notification.body, u"Starts in 5 minutes"_s);
     QCOMPARE(notification.hints.value(u"desktop-entry"_s).toString(), u"service-window"_s);
-    QCOMPARE(FakeNotificationService::iconOf(notification).width, 4);
-    QCOMPARE(FakeNotificationService::iconOf(notification).pixels.left(4).toHex(), QByteArray("ff0000ff"));
+    QCOMPARE(notification.icon.width, 4);
+    QCOMPARE(notification.icon.pixels.left(4).toHex(), QByteArray("ff0000ff"));
 
     m_fake->invokeAction(notification.id);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"notification"_s), u"clicked:Meeting"_s, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reported(u"clicked:Meeting"_s), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(window.isInFront(), 10000);
 }
 
@@ -197,7 +202,7 @@ void TestDesktopNotifications::closedOnTheDesktopTellsThePage() {
     NotifyingWindow window(m_service);
     window.notify(u"Meeting"_s);
     m_fake->closeOnDesktop(sent(1).id);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"notification"_s), u"closed:Meeting"_s, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reported(u"closed:Meeting"_s), 20000);
     QCOMPARE(m_fake->closeRequests, QList<uint>());
 }
 
@@ -216,7 +221,7 @@ void TestDesktopNotifications::withoutAServiceTheWindowShowsABanner() {
         texts << label->text();
     QCOMPARE(texts, (QStringList{u"Meeting"_s, u"Starts in 5 minutes"_s}));
     QTest::mouseClick(banner, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.latestReport(u"notification"_s), u"clicked:Meeting"_s, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reported(u"clicked:Meeting"_s), 20000);
     QTRY_VERIFY(!window.frame->findChild<QWidget *>(u"notificationBanner"_s));
 }
 

@@ -43,9 +43,11 @@ void FakeNotificationService::emitSignal(const QString &name, const QVariantList
     m_bus.send(message);
 }
 
-FakeNotificationService::Icon FakeNotificationService::iconOf(const Notification &notification) {
-    Icon icon;
-    const QVariant hint = notification.hints.value(u"image-data"_s);
+namespace {
+
+FakeNotificationService::Icon iconOf(const QVariantMap &hints) {
+    FakeNotificationService::Icon icon;
+    const QVariant hint = hints.value(u"image-data"_s);
     if (!hint.canConvert<QDBusArgument>())
         return icon;
     const QDBusArgument argument = hint.value<QDBusArgument>();
@@ -56,6 +58,8 @@ FakeNotificationService::Icon FakeNotificationService::iconOf(const Notification
     return icon;
 }
 
+} // namespace
+
 QStringList FakeNotificationService::GetCapabilities() {
     return capabilities;
 }
@@ -64,7 +68,8 @@ uint FakeNotificationService::Notify(const QString &app_name, uint replaces_id, 
                                      const QString &summary, const QString &body, const QStringList &actions,
                                      const QVariantMap &hints, int) {
     const uint id = replaces_id ? replaces_id : ++m_lastId;
-    notified << Notification{app_name, replaces_id, app_icon, summary, body, actions, hints, id};
+    notified << Notification{app_name, replaces_id, app_icon,      summary, body,
+                             actions,  hints,       iconOf(hints), id};
     Q_EMIT notifiedChanged();
     return id;
 }

@@ -15,17 +15,6 @@ class FakeNotificationService final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
-    struct Notification {
-        QString appName;
-        uint replacesId = 0;
-        QString appIcon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        // The number it was given.
-        uint id = 0;
-    };
     struct Icon {
         int width = 0;
         int height = 0;
@@ -34,6 +23,19 @@ public:
         int bitsPerSample = 0;
         int channels = 0;
         QByteArray pixels;
+    };
+    struct Notification {
+        QString appName;
+        uint replacesId = 0;
+        QString appIcon;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        // The image-data hint, read when it came (a hint's D-Bus structure is read once).
+        Icon icon;
+        // The number it was given.
+        uint id = 0;
     };
 
     FakeNotificationService();
@@ -51,8 +53,6 @@ public:
     void invokeAction(uint id, const QString &action = u"default"_s);
     // It went away on the desktop: 1 expired, 2 dismissed.
     void closeOnDesktop(uint id, uint reason = 2);
-
-    static Icon iconOf(const Notification &notification);
 
 Q_SIGNALS:
     void notifiedChanged();

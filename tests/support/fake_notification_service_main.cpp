@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
     QTextStream out(stdout);
     QObject::connect(&service, &FakeNotificationService::notifiedChanged, &application, [&] {
         const FakeNotificationService::Notification &last = service.notified.constLast();
-        const FakeNotificationService::Icon icon = FakeNotificationService::iconOf(last);
+        const FakeNotificationService::Icon &icon = last.icon;
         out << "Notify id=" << last.id << " replaces=" << last.replacesId << " app=" << last.appName
             << " summary=" << last.summary << " body=" << last.body
             << " desktop-entry=" << last.hints.value(u"desktop-entry"_s).toString() << " icon=" << icon.width

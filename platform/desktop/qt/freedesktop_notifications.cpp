@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QVariantMap>
 
@@ -29,17 +30,30 @@ QDBusMessage call(const QString &method, const QVariantList &arguments = {}) {
     return message;
 }
 
-// The image-data hint: width, height, row stride, alpha, bits per sample, channels, pixels.
+// The image-data hint (iiibiiay): width, height, row stride, alpha, bits per sample, channels, pixels.
+struct ImageData {
+    QImage image;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ImageData &data) {
+    const QImage &image = data.image;
+    argument.beginStructure();
+    argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    argument.endStructure();
+    return argument;
+}
+
+// Only ever sent; D-Bus's type registry asks for both directions.
+const QDBusArgument &operator>>(const QDBusArgument &argument, ImageData &) {
+    return argument;
+}
+
 QVariant imageData(QImage icon) {
     if (icon.width() > largestIcon || icon.height() > largestIcon)
         icon = icon.scaled(largestIcon, largestIcon, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     icon.convertTo(QImage::Format_RGBA8888);
-    QDBusArgument argument;
-    argument.beginStructure();
-    argument << icon.width() << icon.height() << int(icon.bytesPerLine()) << true << 8 << 4
-             << QByteArray(reinterpret_cast<const char *>(icon.constBits()), qsizetype(icon.sizeInBytes()));
-    argument.endStructure();
-    return QVariant::fromValue(argument);
+    return QVariant::fromValue(ImageData{std::move(icon)});
 }
 
 } // namespace
@@ -78,6 +92,7 @@ void FreedesktopNotifications::close(quint32 id) {
 void FreedesktopNotifications::listen() {
     if (std::exchange(m_listening, true))
         return;
+    qDBusRegisterMetaType<ImageData>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
     bus.connect(service, path, interface, u"NotificationClosed"_s, this,
