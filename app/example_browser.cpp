@@ -5,6 +5,7 @@
 #include "browser_pane.h"
 #include "errors/platform_error.h"
 #include "navigator_key.h"
+#include "notification_router.h"
 #include "page_area.h"
 #include "page_dialogs.h"
 #include "page_recovery.h"
@@ -52,6 +53,7 @@ ExampleBrowser::ExampleBrowser(PlatformServices services, QWidget *parent)
     , m_windowService(std::move(services.windowService))
     , m_settings(std::move(services.settings))
     , m_recovery(new PageRecovery(*m_handle, std::make_unique<SystemRecoveryClock>(), this))
+    , m_notifications(new NotificationRouter(std::move(services.desktopNotifications), m_windowService, this))
     , m_body(new QVBoxLayout(this))
     , m_placeholder(makePlaceholder()) {
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +100,11 @@ QCoro::Task<> ExampleBrowser::initPlatformState() {
             co_return;
         if (self) {
             presentPageDialogs(*handle, self);
+            handle->setNotificationCallback([router = QPointer<NotificationRouter>(self->m_notifications)](
+                                                std::unique_ptr<platform::PageNotification> notification) {
+                if (router)
+                    router->route(std::move(notification));
+            });
             self->m_subscriptions.append(connect(handle, &platform::BrowserViewHandle::fullScreenChanged,
                                                  self.data(), [windowService](bool fullScreen) {
                                                      platform::startDetached(

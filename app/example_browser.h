@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class NotificationRouter;
 class PageRecovery;
 class QLabel;
 class QVBoxLayout;
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<platform::WindowService> m_windowService;
     std::shared_ptr<platform::Settings> m_settings;
     PageRecovery *m_recovery;
+    NotificationRouter *m_notifications;
     bool m_attached = false;
     bool m_buildScheduled = false;
     QVBoxLayout *m_body;

@@ -5,6 +5,11 @@
 #include "desktop/qt/autostart_entry.h"
 #include "desktop/qt/desktop_count_badge.h"
 #include "desktop/qt/qt_tray_icon.h"
+#ifdef Q_OS_WIN
+#include "desktop/tray_notifications_windows.h"
+#else
+#include "desktop/qt/freedesktop_notifications.h"
+#endif
 #include "instance/single_instance.h"
 #include "settings/settings.h"
 #include "start_address.h"
@@ -12,6 +17,7 @@
 #include "toolkit/toolkit_application.h"
 #include "window/qt/qt_window_service.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QWidget>
@@ -52,6 +58,12 @@ int main(int argc, char **argv) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, windowService.get(),
                      [windowService = windowService.get()] { windowService->bringToFront(); });
     auto trayIcon = std::make_shared<platform::QtTrayIcon>();
+#ifdef Q_OS_WIN
+    // Windows shows notifications as the tray icon's messages.
+    auto notifications = std::make_shared<platform::TrayNotifications>(trayIcon->systemTrayIcon());
+#else
+    auto notifications = std::make_shared<platform::FreedesktopNotifications>();
+#endif
     auto settings = std::make_shared<platform::Settings>(platform::Settings::defaultFilePath());
     PlatformServices services{
         [settings] {
@@ -62,6 +74,7 @@ int main(int argc, char **argv) {
         trayIcon,
         std::make_shared<platform::AutostartEntry>(QStringLiteral(SERVICE_WINDOW_DISPLAY_NAME)),
     };
+    services.desktopNotifications = notifications;
     services.countBadges.append(trayIcon);
     if (auto badge = platform::makeDesktopCountBadge([window = windowService.get()] {
             // Only a window that exists already: asking for its ID would make one.

@@ -4,6 +4,7 @@
 #include "desktop/count_badge.h"
 #include "desktop/sign_in_start.h"
 #include "desktop/tray_icon.h"
+#include "desktop/desktop_notifications.h"
 #include "settings/settings.h"
 #include "window/window_service.h"
 
@@ -21,4 +22,6 @@ struct PlatformServices {
     std::shared_ptr<platform::SignInStart> signInStart = nullptr;
     // Where the page's unread count shows.
     QList<std::shared_ptr<platform::CountBadge>> countBadges{};
+    // Null where the desktop has none: notifications show in the window.
+    std::shared_ptr<platform::DesktopNotifications> desktopNotifications;
 };

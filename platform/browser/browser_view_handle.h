@@ -7,6 +7,7 @@
 #include "browser/loading_state.h"
 #include "browser/page_action.h"
 #include "browser/page_dialogs.h"
+#include "browser/page_notification.h"
 #include "browser/permission.h"
 #include "browser/renderer_end.h"
 
@@ -61,6 +62,8 @@ public:
     virtual void setPermissionCallback(PermissionCallback callback) = 0;
     // Called for the page's own dialogs, sign-in requests and certificate choices from now on.
     virtual void setPageDialogCallbacks(PageDialogCallbacks callbacks) = 0;
+    // Called for every notification the browser's pages show from now on (the user allowed them).
+    virtual void setNotificationCallback(NotificationCallback callback) = 0;
 
     // Runs the page's beforeunload handler: true when the page may be closed (it did not ask, the
     // user chose to leave, or it gave no answer in time), false when the user chose to stay.

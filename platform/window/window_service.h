@@ -39,6 +39,9 @@ public:
     // Shown, not minimized, and the active window, or it was until a moment ago: a click elsewhere,
     // as on a tray icon, may have just taken that from it.
     virtual bool isInFront() const = 0;
+    // Unless the window is the active one, asks for the user's attention (the taskbar flashes, the
+    // urgency hint on X11) until it is activated.
+    virtual void requestAttention() = 0;
 };
 
 } // namespace platform

@@ -28,6 +28,7 @@ public:
     bool holdRelease = false;
     platform::PermissionCallback permissionCallback;
     platform::PageDialogCallbacks pageDialogCallbacks;
+    platform::NotificationCallback notificationCallback;
     // What the page answers when the window asks whether it may close.
     bool pageMayClose = true;
 
@@ -84,6 +85,9 @@ public:
     }
     void setPageDialogCallbacks(platform::PageDialogCallbacks callbacks) override {
         pageDialogCallbacks = std::move(callbacks);
+    }
+    void setNotificationCallback(platform::NotificationCallback callback) override {
+        notificationCallback = std::move(callback);
     }
     QCoro::Task<bool> requestClose() override {
         m_log << u"request close"_s;

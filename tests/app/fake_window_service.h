@@ -27,6 +27,7 @@ public:
     int broughtToFront = 0;
     int hidden = 0;
     bool inFront = true;
+    int attentionRequests = 0;
 
     QCoro::Task<> ready() override {
         m_log << u"window service ready"_s;
@@ -60,6 +61,8 @@ public:
         inFront = false;
     }
     bool isInFront() const override { return inFront; }
+    void bringToFront() override { ++broughtToFront; }
+    void requestAttention() override { ++attentionRequests; }
 
 private:
     // Puts the making of the window's native window in the log among the other steps.

@@ -58,7 +58,8 @@ struct Screen {
     std::unique_ptr<platform::ApplicationFrame> window;
     QPointer<ExampleBrowser> screen;
 
-    explicit Screen(std::function<void(FakeBrowserViewHandle &)> configure = {}) {
+    explicit Screen(std::function<void(FakeBrowserViewHandle &)> configure = {},
+                    std::shared_ptr<platform::DesktopNotifications> desktopNotifications = {}) {
         PlatformServices services{[this, configure] {
                                       auto fake = std::make_unique<FakeBrowserViewHandle>(log);
                                       if (configure)
@@ -67,6 +68,7 @@ struct Screen {
                                       return fake;
                                   },
                                   windowService, settings};
+        services.desktopNotifications = std::move(desktopNotifications);
         screen = new ExampleBrowser(services);
         window =
             std::make_unique<platform::ApplicationFrame>(new platform::Navigator(navigatorKey(), screen));

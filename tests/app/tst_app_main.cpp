@@ -39,7 +39,8 @@ PlatformServices TestAppMain::services() {
                 m_handle = fake.get();
                 return fake;
             },
-            m_windowService, std::make_shared<platform::Settings>(m_settingsDir.filePath(u"settings.ini"_s))};
+            m_windowService, std::make_shared<platform::Settings>(m_settingsDir.filePath(u"settings.ini"_s)),
+            nullptr};
 }
 
 void TestAppMain::rootRunsOnceTheWindowServiceIsReady() {

@@ -1,3 +1,5 @@
+#include "fake_desktop_notifications.h"
+#include "fake_page_notification.h"
 #include "loading_state_listener.h"
 #include "screen_fixture.h"
 
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void fullScreenEventsPassOnUnchanged();
     void removalReleasesAndStopsFollowingFullScreen();
     void permissionCallbackInstalledWhenViewShown();
+    void pageNotificationsGoToTheDesktopOrTheWindow_data();
+    void pageNotificationsGoToTheDesktopOrTheWindow();
 };
 
 void TestExampleBrowser::startsInOrderAndShowsTheBrowser() {
@@ -246,6 +250,23 @@ void TestExampleBrowser::permissionCallbackInstalledWhenViewShown() {
     s.handle->finishStart();
     QTRY_VERIFY(s.handle->permissionCallback);
     QCOMPARE(s.log.count(u"permission callback"_s), 1);
+}
+
+void TestExampleBrowser::pageNotificationsGoToTheDesktopOrTheWindow_data() {
+    QTest::addColumn<bool>("withDesktop");
+    QTest::newRow("desktop notifications") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestExampleBrowser::pageNotificationsGoToTheDesktopOrTheWindow() {
+    QFETCH(bool, withDesktop);
+    const auto desktop = std::make_shared<FakeDesktopNotifications>();
+    Screen s({}, withDesktop ? desktop : nullptr);
+    QTRY_VERIFY(s.handle && s.handle->notificationCallback);
+    s.handle->notificationCallback(std::make_unique<FakePageNotification>(u"Meeting"_s));
+    QCOMPARE(desktop->shown.size(), withDesktop ? 1 : 0);
+    QCOMPARE(s.window->findChild<QWidget *>(u"notificationBanner"_s) != nullptr, !withDesktop);
+    QCOMPARE(s.windowService->attentionRequests, 1);
 }
 
 QTEST_MAIN(TestExampleBrowser)

@@ -1,11 +1,8 @@
 // The Qt WebEngine handle's permission requests, from real pages of the local service.
-#include "browser/browser_view.h"
 #include "browser/qt/qt_browser_view_handle.h"
 #include "engine_page.h"
 #include "local_service.h"
 #include "run_task.h"
-#include "toolkit/application_frame.h"
-#include "toolkit/navigator.h"
 
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
@@ -127,7 +124,8 @@ private Q_SLOTS:
     void microphoneAndCameraAreAskedInTurn();
     void noCallbackMeansNoDecision();
     void geolocationIsAskedAsGeolocation();
-    void grantedNotificationsAreShown();
+    void grantedNotificationsReachTheApplication_data();
+    void grantedNotificationsReachTheApplication();
     void aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered();
     void copyingOnAClickReachesTheClipboardUnasked();
     void readingTheClipboardIsTheUsersToAllow_data();
@@ -239,38 +237,48 @@ void TestPagePermissions::geolocationIsAskedAsGeolocation() {
     QCOMPARE(nextResult(u"geolocation"_s, before), u"denied:1"_s);
 }
 
-void TestPagePermissions::grantedNotificationsAreShown() {
-    // Another application frame, shown first: banners go to the window that holds the page.
-    platform::NavigatorKey otherKey;
-    platform::ApplicationFrame other(new platform::Navigator(otherKey, new QWidget));
-    other.show();
+void TestPagePermissions::grantedNotificationsReachTheApplication_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("clicked") << u"click"_s << u"clicked"_s;
+    QTest::newRow("closed") << u"close"_s << u"closed"_s;
+    QTest::newRow("closed by the page") << u"page closes"_s << u"closed"_s;
+}
+
+void TestPagePermissions::grantedNotificationsReachTheApplication() {
+    QFETCH(QString, answer);
+    QFETCH(QString, reported);
     PermissionPage page(m_service);
-    platform::NavigatorKey key;
-    platform::ApplicationFrame frame(
-        new platform::Navigator(key, new platform::BrowserView(page.handle, {})));
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    // The view installed its own (empty) callback when it was shown.
-    page.installCallback();
+    std::unique_ptr<platform::PageNotification> notification;
+    page.handle.setNotificationCallback(
+        [&](std::unique_ptr<platform::PageNotification> shown) { notification = std::move(shown); });
     page.answer = PermissionDecision::Allow;
-    int before = int(m_service.requests().size());
+    const int before = int(m_service.requests().size());
     page.click(u"notifications"_s);
     QCOMPARE(nextResult(u"notifications"_s, before), u"granted"_s);
 
-    page.handle.page()->runJavaScript(u"const n = new Notification('Meeting', {body: 'Starts in 5 minutes'});"
-                                      u"n.onshow = () => fetch('/report?notification=shown');"
-                                      u"n.onclick = () => fetch('/report?notification=clicked');"_s);
-    QWidget *banner = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((banner = frame.findChild<QWidget *>(u"notificationBanner"_s)), 10000);
-    QVERIFY(!other.findChild<QWidget *>(u"notificationBanner"_s));
-    QStringList texts;
-    for (auto *label : banner->findChildren<QLabel *>())
-        texts << label->text();
-    QCOMPARE(texts, (QStringList{u"Meeting"_s, u"Starts in 5 minutes"_s}));
+    page.handle.page()->runJavaScript(
+        u"window.n = new Notification('Meeting', {body: 'Starts in 5 minutes', tag: 'calendar'});"
+        u"n.onshow = () => fetch('/report?notification=shown');"
+        u"n.onclick = () => fetch('/report?notification=clicked');"
+        u"n.onclose = () => fetch('/report?notification=closed');"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(notification, 10000);
+    QCOMPARE(notification->title(), u"Meeting"_s);
+    QCOMPARE(notification->body(), u"Starts in 5 minutes"_s);
+    QCOMPARE(notification->tag(), u"calendar"_s);
+    QCOMPARE(notification->origin().adjusted(QUrl::StripTrailingSlash),
+             m_service.url(u"/"_s).adjusted(QUrl::StripTrailingSlash));
     QTRY_COMPARE(m_service.latestReport(u"notification"_s), u"shown"_s);
-    QTest::mouseClick(banner, Qt::LeftButton);
-    QTRY_COMPARE(m_service.latestReport(u"notification"_s), u"clicked"_s);
-    QTRY_VERIFY(!frame.findChild<QWidget *>(u"notificationBanner"_s));
+    if (answer == u"click"_s) {
+        notification->click();
+    } else if (answer == u"close"_s) {
+        notification->close();
+    } else {
+        QSignalSpy closedByPage(notification.get(), &platform::PageNotification::closedByPage);
+        page.handle.page()->runJavaScript(u"n.close()"_s);
+        QVERIFY(closedByPage.wait(10000));
+    }
+    QTRY_COMPARE(m_service.latestReport(u"notification"_s), reported);
 }
 
 void TestPagePermissions::aRequestOpenWhenThePageIsAskedToCloseIsStillAnswered() {

@@ -26,6 +26,7 @@ public:
     void bringToFront() override {}
     void hide() override {}
     bool isInFront() const override { return false; }
+    void requestAttention() override {}
 };
 
 } // namespace
@@ -42,10 +43,10 @@ void TestStartupFailure::helperThatCannotRunShowsTheDialog() {
     QVERIFY(QFileInfo::exists(helper));
     platform::NavigatorKey key;
     QTemporaryDir settingsDir;
-    auto *screen =
-        new ExampleBrowser({[] { return std::make_unique<platform::QtBrowserViewHandle>(); },
-                            std::make_shared<IdleWindowService>(),
-                            std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s))});
+    auto *screen = new ExampleBrowser(
+        {[] { return std::make_unique<platform::QtBrowserViewHandle>(); },
+         std::make_shared<IdleWindowService>(),
+         std::make_shared<platform::Settings>(settingsDir.filePath(u"settings.ini"_s)), nullptr});
     platform::ApplicationFrame frame(new platform::Navigator(key, screen));
     frame.show();
 

@@ -165,8 +165,7 @@ void QtBrowserViewHandle::createInstance() {
         m_downloads->countClicksIn(window->userActs());
         m_probe->watchUserIn(window->userActs());
     });
-    // Owned by the profile; banners go into whichever window holds the view when they come.
-    new NotificationPresenter(m_profile, m_view);
+    m_notifications = new NotificationPresenter(m_profile);
     connectPageTools();
 }
 
@@ -276,6 +275,10 @@ void QtBrowserViewHandle::releaseNow() {
         // Nothing is reported once released, also while the page goes.
         disconnect(m_page->life(), nullptr, this, nullptr);
     }
+    // The profile may show a notification on the way out: none is reported once released.
+    if (m_notifications)
+        m_notifications->setCallback({});
+    m_notifications = nullptr;
     deleteOutsideDialogs(m_page, m_profile);
     m_page = nullptr;
     m_permissions = nullptr;
@@ -291,6 +294,11 @@ void QtBrowserViewHandle::setPermissionCallback(PermissionCallback callback) {
     // Without a page there is nothing to ask for; the browser view installs it once started.
     if (m_permissions)
         m_permissions->setCallback(std::move(callback));
+}
+
+void QtBrowserViewHandle::setNotificationCallback(NotificationCallback callback) {
+    if (m_notifications)
+        m_notifications->setCallback(std::move(callback));
 }
 
 void QtBrowserViewHandle::setPageDialogCallbacks(PageDialogCallbacks callbacks) {

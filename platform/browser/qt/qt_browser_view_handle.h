@@ -16,6 +16,7 @@ class QWebEngineView;
 namespace platform {
 class DisplayShareChoice;
 class DownloadManager;
+class NotificationPresenter;
 class PageAuthentication;
 class PageInputWatcher;
 class PagePermissions;
@@ -50,6 +51,7 @@ public:
     QCoro::Task<> release() override;
     void setPermissionCallback(PermissionCallback callback) override;
     void setPageDialogCallbacks(PageDialogCallbacks callbacks) override;
+    void setNotificationCallback(NotificationCallback callback) override;
     QCoro::Task<bool> requestClose() override;
     QWidget *view() const override;
     void trigger(PageAction action) override;
@@ -89,6 +91,7 @@ private:
     PopupWindows *m_popups = nullptr;
     DownloadManager *m_downloads = nullptr;
     PagePermissions *m_permissions = nullptr;
+    NotificationPresenter *m_notifications = nullptr;
     ResponsivenessProbe *m_probe = nullptr;
     NetworkReachability m_reachability;
     PageAuthentication *m_authentication = nullptr;

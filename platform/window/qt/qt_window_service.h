@@ -31,6 +31,7 @@ public:
 
     // The window handed over; null before and once it is gone.
     QWidget *window() const { return m_window; }
+    void requestAttention() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,15 +1,15 @@
-#include "browser/qt/notification_banner.h"
+#include "notification_banner.h"
+
+#include "browser/page_notification.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineNotification>
 
 using namespace Qt::StringLiterals;
 
-namespace platform {
 namespace {
 
 constexpr int margin = 16;
@@ -18,7 +18,8 @@ constexpr std::chrono::seconds shownFor{8};
 
 } // namespace
 
-NotificationBanner::NotificationBanner(std::unique_ptr<QWebEngineNotification> notification, QWidget *window)
+NotificationBanner::NotificationBanner(std::unique_ptr<platform::PageNotification> notification,
+                                       QWidget *window)
     : QFrame(window)
     , m_notification(std::move(notification)) {
     setObjectName(u"notificationBanner"_s);
@@ -26,27 +27,26 @@ NotificationBanner::NotificationBanner(std::unique_ptr<QWebEngineNotification> n
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_notification->title());
-    setAccessibleDescription(m_notification->message());
+    setAccessibleDescription(m_notification->body());
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(m_notification->title(), this);
     title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    auto *message = new QLabel(m_notification->message(), this);
+    auto *message = new QLabel(m_notification->body(), this);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     layout->addWidget(title);
     layout->addWidget(message);
     setFixedWidth(bannerWidth);
 
-    connect(m_notification.get(), &QWebEngineNotification::closed, this, &QObject::deleteLater);
+    connect(m_notification.get(), &platform::PageNotification::closedByPage, this, &QObject::deleteLater);
     QTimer::singleShot(shownFor, this, &QObject::deleteLater);
     window->installEventFilter(this);
     place();
     show();
     raise();
-    m_notification->show();
 }
 
 NotificationBanner::~NotificationBanner() {
@@ -71,5 +71,3 @@ void NotificationBanner::place() {
     adjustSize();
     move(parentWidget()->width() - bannerWidth - margin, margin);
 }
-
-} // namespace platform

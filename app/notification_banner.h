@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <memory>
 
-class QWebEngineNotification;
-
 namespace platform {
+class PageNotification;
+}
 
 // A page's notification shown in the window's top-right corner until it is clicked, closed by the
 // page, or has been up for a while.
@@ -13,7 +13,7 @@ class NotificationBanner final : public QFrame {
     Q_OBJECT
 
 public:
-    NotificationBanner(std::unique_ptr<QWebEngineNotification> notification, QWidget *window);
+    NotificationBanner(std::unique_ptr<platform::PageNotification> notification, QWidget *window);
     ~NotificationBanner() override;
 
 Q_SIGNALS:
@@ -26,7 +26,5 @@ protected:
 private:
     void place();
 
-    std::unique_ptr<QWebEngineNotification> m_notification;
+    std::unique_ptr<platform::PageNotification> m_notification;
 };
-
-} // namespace platform
