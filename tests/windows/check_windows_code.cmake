@@ -38,6 +38,8 @@ foreach(dir IN LISTS INCLUDES)
         list(APPEND flags -isystem ${dir})
     endif()
 endforeach()
+# Looked in last, so only where this machine's Qt lacks a Windows-only header of its own.
+list(APPEND flags -idirafter ${CMAKE_CURRENT_LIST_DIR}/missing_qt_headers)
 foreach(definition IN LISTS DEFINITIONS)
     list(APPEND flags -D${definition})
 endforeach()
