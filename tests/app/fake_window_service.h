@@ -61,7 +61,6 @@ public:
         inFront = false;
     }
     bool isInFront() const override { return inFront; }
-    void bringToFront() override { ++broughtToFront; }
     void requestAttention() override { ++attentionRequests; }
 
 private:

@@ -42,7 +42,8 @@ bool demandsAttention(const QWidget *window) {
     return xprop.readAllStandardOutput().contains("_NET_WM_STATE_DEMANDS_ATTENTION");
 }
 
-QCoro::Task<platform::PermissionDecision> allowEverything(QUrl, platform::PermissionKind, bool) {
+QCoro::Task<platform::PermissionDecision> allowEverything(QUrl, platform::PermissionKind, bool,
+                                                          platform::PermissionDetail) {
     co_return platform::PermissionDecision::Allow;
 }
 

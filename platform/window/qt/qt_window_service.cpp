@@ -157,6 +157,8 @@ bool QtWindowService::isInFront() const {
         return false;
     return m_window->isActiveWindow() ||
            (m_sinceActive.isValid() && m_sinceActive.elapsed() < justActive.count());
+}
+
 void QtWindowService::requestAttention() {
     if (m_window && !m_window->isActiveWindow())
         QApplication::alert(m_window);
