@@ -770,13 +770,7 @@ def scenario_second_start(run_dir, service):
     subprocess.run(["xdotool", "windowminimize", "--sync", first.window], check=True)
     wait_until("the window to be minimized", lambda: "HIDDEN" in first.states())
 
-    second = start_app(home, root_env(), stderr=subprocess.PIPE, text=True)
-    try:
-        status = second.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        fail("the second start did not end")
-    if status != 0:
-        fail(f"the second start ended with status {status}: {second.stderr.read()}")
+    second_start(home)
     wait_until("the first window back in front", lambda: "HIDDEN" not in first.states())
     active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
     if active != first.window:
