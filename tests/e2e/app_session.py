@@ -1256,9 +1256,7 @@ def main():
                      "popup-window": "/test/popup-confirm", "download": "/test/download-bar",
                      "not-responding": "/test/hang?after=500", "prompt-on-crash": "/test/permissions",
                      "quit-over-card": "/test/dialogs",
-                     "accessibility": "/test/accessibility"}
-
-
+                     "accessibility": "/test/accessibility",
                      "file-chooser": "/test/files", "page-closes-window": "/test/window-close",
                      "page-console": "/test/console"}
         service = Service(run_dir, redirects.get(SCENARIO))
@@ -1288,8 +1286,6 @@ def main():
                 "background": scenario_background,
                 "background-without-tray": scenario_background_without_tray,
                 "accessibility": scenario_accessibility,
-
-
                 "file-chooser": scenario_file_chooser,
                 "page-closes-window": scenario_page_closes_window,
                 "page-console": scenario_page_console,
