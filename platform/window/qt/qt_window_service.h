@@ -60,6 +60,7 @@ private:
     QTimer m_settle;
     // Since the window was last active.
     QElapsedTimer m_sinceActive;
+    bool m_activateWhenExposed = false;
 };
 
 } // namespace platform
