@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QQuickWidget>
 #include <QScreen>
-#include <QWindow>
 
 namespace platform {
 namespace {
@@ -142,17 +141,10 @@ void QtWindowService::setTitle(QString title) {
 void QtWindowService::bringToFront() {
     if (!m_window)
         return;
-    const bool wasHidden = !m_window->isVisible();
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    // A window manager may pass over an activation asked before the window was mapped again (openbox
-    // with Qt 6.8): it is asked once more when the window is on the screen.
-    if (wasHidden && m_window->windowHandle()) {
-        m_activateWhenExposed = true;
-        m_window->windowHandle()->installEventFilter(this);
-    }
 }
 
 void QtWindowService::hide() {
@@ -173,18 +165,6 @@ void QtWindowService::requestAttention() {
 }
 
 bool QtWindowService::eventFilter(QObject *watched, QEvent *event) {
-    if (m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
-        m_activateWhenExposed && m_window->windowHandle()->isExposed()) {
-        m_activateWhenExposed = false;
-        watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_window && m_window->isVisible() && !m_window->isActiveWindow())
-                    m_window->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Move:

@@ -60,7 +60,6 @@ private:
     QTimer m_settle;
     // Since the window was last active.
     QElapsedTimer m_sinceActive;
-    bool m_activateWhenExposed = false;
 };
 
 } // namespace platform
