@@ -23,5 +23,5 @@ struct PlatformServices {
     // Where the page's unread count shows.
     QList<std::shared_ptr<platform::CountBadge>> countBadges{};
     // Null where the desktop has none: notifications show in the window.
-    std::shared_ptr<platform::DesktopNotifications> desktopNotifications;
+    std::shared_ptr<platform::DesktopNotifications> desktopNotifications = nullptr;
 };
