@@ -5,8 +5,8 @@
 #include "freed_memory_release.h"
 #include "navigator_key.h"
 #include "toolkit/memory_release.h"
-#include "unread_count_badges.h"
 #include "tray_menu.h"
+#include "unread_count_badges.h"
 #include "window_memory.h"
 #include "window_title.h"
 

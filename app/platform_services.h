@@ -2,9 +2,9 @@
 
 #include "browser/browser_view_handle.h"
 #include "desktop/count_badge.h"
+#include "desktop/desktop_notifications.h"
 #include "desktop/sign_in_start.h"
 #include "desktop/tray_icon.h"
-#include "desktop/desktop_notifications.h"
 #include "settings/settings.h"
 #include "window/window_service.h"
 
