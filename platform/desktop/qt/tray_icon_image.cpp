@@ -1,9 +1,9 @@
 #include "desktop/qt/tray_icon_image.h"
 
+#include "desktop/qt/count_picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
@@ -26,10 +26,6 @@ QPixmap drawnIcon() {
     return pixmap;
 }
 
-QString countText(int count) {
-    return count > 99 ? u"99+"_s : QString::number(count);
-}
-
 } // namespace
 
 QIcon trayIconImage(const QIcon &applicationIcon, int count) {
@@ -38,7 +34,7 @@ QIcon trayIconImage(const QIcon &applicationIcon, int count) {
         return QIcon(pixmap);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QString text = countText(count);
+    const QString text = countLabel(count);
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(text.size() > 2 ? 20 : 26);
