@@ -179,11 +179,6 @@ void TestDesktopNotifications::clickedOnTheDesktopBringsTheWindowBack() {
     m_fake->invokeAction(notification.id);
     QTRY_VERIFY_WITH_TIMEOUT(reported(u"clicked:Meeting"_s), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(window.frame->isVisible() && !window.frame->isMinimized(), 10000);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Known fault: with Qt 6.8 under openbox a window shown again from hidden is raised but not
-    // activated; the cause is not found yet.
-    QEXPECT_FAIL("hidden", "a window shown again from hidden is not activated with Qt 6.8", Continue);
-#endif
     QTRY_VERIFY_WITH_TIMEOUT(window.isInFront(), 10000);
 }
 

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void placementPutsTheWindowOnAScreen();
     void placementFollowsTheWindow();
     void bringToFrontUnminimizes();
+    void bringToFrontActivatesAWindowJustHidden();
     void keepsItsNativeWindowWhenAnEngineViewJoins();
 };
 
@@ -201,6 +202,20 @@ void TestQtWindowService::bringToFrontUnminimizes() {
     QTRY_VERIFY(!frame.isMinimized());
     QTRY_VERIFY(frame.isActiveWindow());
     QVERIFY(frame.isMaximized());
+}
+
+void TestQtWindowService::bringToFrontActivatesAWindowJustHidden() {
+    platform::NavigatorKey key;
+    platform::ApplicationFrame frame(new platform::Navigator(key, new QWidget));
+    platform::QtWindowService service;
+    service.setWindow(&frame);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    // Back before the desktop has told the focus went: a click on the tray icon and one more.
+    service.hide();
+    service.bringToFront();
+    QTRY_VERIFY(frame.isVisible());
+    QTRY_VERIFY(frame.isActiveWindow());
 }
 
 void TestQtWindowService::keepsItsNativeWindowWhenAnEngineViewJoins() {

@@ -1,12 +1,15 @@
 #include "window/qt/qt_window_service.h"
 
+#include "async/detached.h"
 #include "errors/platform_error.h"
 
 #include <QApplication>
+#include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWidget>
 #include <QScreen>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -33,6 +36,8 @@ QRect fitToScreens(QRect wanted) {
 constexpr std::chrono::milliseconds settleTime{250};
 // A window that lost the focus this recently still counts as the one in front.
 constexpr std::chrono::milliseconds justActive{500};
+// How long a hidden window's focus may take to go.
+constexpr std::chrono::milliseconds focusChangeWait{500};
 
 // The engine's view draws through Qt Quick into a texture. The first such widget to join a window
 // already made has Qt make the native window again, of the kind that composes textures: it costs
@@ -139,6 +144,26 @@ void QtWindowService::setTitle(QString title) {
 }
 
 void QtWindowService::bringToFront() {
+    if (!m_window)
+        return;
+    // A window hidden a moment ago stays Qt's focus window until the desktop's focus change comes
+    // (a tenth of a second on X11); shown again before that, Qt 6.8 never activates it.
+    const QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() && handle && QGuiApplication::focusWindow() == handle) {
+        startDetached(showInFrontOnceFocusIsGone());
+        return;
+    }
+    showInFront();
+}
+
+QCoro::Task<> QtWindowService::showInFrontOnceFocusIsGone() {
+    const QPointer<QtWindowService> self(this);
+    co_await qCoro(qGuiApp, &QGuiApplication::focusWindowChanged, focusChangeWait);
+    if (self)
+        self->showInFront();
+}
+
+void QtWindowService::showInFront() {
     if (!m_window)
         return;
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);

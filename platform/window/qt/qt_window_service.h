@@ -46,6 +46,8 @@ private:
     std::optional<WindowPlacement> placementNow() const;
     // Takes them as the latest, once they have settled.
     void settle();
+    void showInFront();
+    QCoro::Task<> showInFrontOnceFocusIsGone();
 
     QPointer<QWidget> m_window;
     // The window's place when neither maximized nor full screen, and whether it is maximized. A
