@@ -17,7 +17,11 @@ NotificationRouter::NotificationRouter(std::shared_ptr<platform::DesktopNotifica
     connect(m_desktop.get(), &platform::DesktopNotifications::closed, this, &NotificationRouter::onClosed);
 }
 
-NotificationRouter::~NotificationRouter() = default;
+NotificationRouter::~NotificationRouter() {
+    // Once the window is gone a click on one would reach nothing.
+    for (const auto &[id, notification] : m_shown)
+        m_desktop->close(id);
+}
 
 void NotificationRouter::route(std::unique_ptr<platform::PageNotification> notification) {
     m_windowService->requestAttention();

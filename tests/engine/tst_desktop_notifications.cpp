@@ -107,6 +107,7 @@ private Q_SLOTS:
     void aLaterOneWithTheSameTagReplacesIt();
     void closedByThePageGoesFromTheDesktop();
     void closedOnTheDesktopTellsThePage();
+    void theyGoFromTheDesktopWithTheWindow();
     void withoutAServiceTheWindowShowsABanner();
     void asksForAttentionWhileNotActive_data();
     void asksForAttentionWhileNotActive();
@@ -206,6 +207,18 @@ void TestDesktopNotifications::closedOnTheDesktopTellsThePage() {
     m_fake->closeOnDesktop(sent(1).id);
     QTRY_VERIFY_WITH_TIMEOUT(reported(u"closed:Meeting"_s), 20000);
     QCOMPARE(m_fake->closeRequests, QList<uint>());
+}
+
+void TestDesktopNotifications::theyGoFromTheDesktopWithTheWindow() {
+    auto window = std::make_unique<NotifyingWindow>(m_service);
+    window->notify(u"Meeting"_s);
+    const uint meeting = sent(1).id;
+    window->notify(u"Lunch"_s);
+    const uint lunch = sent(2).id;
+    window->run(u"window.shown['Lunch'].close()"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->closeRequests, QList<uint>{lunch}, 20000);
+    window.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->closeRequests, (QList<uint>{lunch, meeting}), 20000);
 }
 
 void TestDesktopNotifications::withoutAServiceTheWindowShowsABanner() {
