@@ -2,7 +2,8 @@
 # Sets everything up, starts the local service on the build's SERVICE_HOST (localhost:8443 unless set
 # otherwise) and runs the application against it.
 # Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs on a virtual X server and saves a
-# screenshot to build/local-run/screenshot.png.
+# screenshot to build/local-run/screenshot.png. LOGIN_REDIRECT=PATH has the service answer the sign-in
+# page with a redirect to one of its test pages, e.g. /test/inbox for notifications and an unread count.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -20,7 +21,8 @@ port=${BASH_REMATCH[1]}
 
 # The service makes (or reuses) the run's certificate, then says where it listens; it ends when this
 # script does, since its standard input is the coprocess pipe.
-coproc service { exec python3 "$root/service/local_service.py" --run-dir "$run_dir" --port "$port" --watch-stdin; }
+coproc service { exec python3 "$root/service/local_service.py" --run-dir "$run_dir" --port "$port" --watch-stdin \
+    ${LOGIN_REDIRECT:+--login-redirect "$LOGIN_REDIRECT"}; }
 service_pid=$service_PID
 trap 'kill "$service_pid" 2>/dev/null || true' EXIT
 if ! read -r ready <&"${service[0]}"; then
