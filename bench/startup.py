@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Start-up time, memory and idle cost of the application, measured against the engine's floor.
 
-Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S] [--app PATH]
+Usage: bench/startup.py BUILD_DIR [--runs N] [--idle-seconds S] [--app PATH] [--no-tray]
 
 Compares BUILD_DIR/app/service-window (the app) with BUILD_DIR/bench/engine-floor (the floor: one
 QWebEngineView, nothing else) on the same page of the local service, which must be free to listen on
 the port the app was built for (SERVICE_HOST=localhost:PORT in BUILD_DIR). Everything runs on one private Xvfb + openbox
-(scripts/with-display.sh). After one warm-up run of each, the two programs alternate, N runs each,
+(scripts/with-display.sh, which gives it a session bus of its own), with a system tray (trayer's, as a
+desktop's panel has; --no-tray for none), so the app starts as a user's does, its icon in the tray. After one warm-up run of each, the two programs alternate, N runs each,
 every run with a fresh HOME that holds only the NSS database trusting the service, so no profile or
 cache carries over; each is ended as a user would (SIGTERM) and started a second time on the profile
 it left. Per run it measures:
@@ -278,6 +279,20 @@ def run_under_display(script):
         os.execv(command[0], command)
 
 
+def start_tray():
+    """A system tray along the top of the screen, which the app's icon goes into; ended with the
+    display."""
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                             "120", "--height", "32", "--SetDockType", "true"], stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while not subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(tray.pid)],
+                             capture_output=True, text=True).stdout.split():
+        if tray.poll() is not None or time.monotonic() > deadline:
+            fail("the system tray (trayer) did not start")
+        time.sleep(0.2)
+    return tray
+
+
 def service_port(build):
     """The port of the local service that the app in `build` presents."""
     cache = build / "CMakeCache.txt"
@@ -445,7 +460,7 @@ def report(rows, info, args, size):
         return f"{form.format(median)} ({form.format(low)}-{form.format(high)})"
 
     setting = (f"Machine: {info['cores']} cores, {info['cpu']}, {info['ram']} RAM; "
-               f"Qt WebEngine {info['qt']}; Xvfb, window {size}. Date: {info['date']}. "
+               f"Qt WebEngine {info['qt']}; Xvfb, window {size}, {'no tray' if args.no_tray else 'a tray'}. Date: {info['date']}. "
                f"N = {args.runs} runs of each program after one warm-up each, "
                f"CPU windows of {args.idle_seconds:g} s.")
     print()
@@ -470,6 +485,7 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=5, help="length of each CPU window (5)")
     parser.add_argument("--app", type=Path, help="another build of the app to measure, made for the same port "
                         "(BUILD_DIR/app/service-window)")
+    parser.add_argument("--no-tray", action="store_true", help="no system tray on the display")
     args = parser.parse_args()
     if args.runs < 1 or args.idle_seconds <= 0:
         fail("--runs and --idle-seconds must be positive")
@@ -482,6 +498,7 @@ def main():
             fail(f"{program} not found; build the project first")
 
     run_under_display(__file__)
+    tray = None if args.no_tray else start_tray()
 
     if os.geteuid() == 0:
         print("Running as root: the browser engine's sandbox cannot run as root, so it is turned off for "
@@ -536,6 +553,8 @@ def main():
                 progress(name, figures)
     finally:
         bench.stop_service()
+        if tray:
+            tray.terminate()
         shutil.rmtree(work, ignore_errors=True)
 
     report(summarize(results), machine(), args, size_text)
