@@ -122,8 +122,9 @@ QCoro::Task<> PageAuthentication::chooseCertificate(QWebEngineClientCertificateS
         lines << certificateLine(certificate);
     const QPointer<PageAuthentication> self(this);
     const quint64 generation = m_life->generation();
-    const std::optional<qsizetype> choice =
-        co_await callback({.host = selection.host(), .certificates = lines});
+    // A named request: GCC 12 destroys a braced temporary argument twice inside a coroutine.
+    ClientCertificateRequest request{.host = selection.host(), .certificates = lines};
+    const std::optional<qsizetype> choice = co_await callback(std::move(request));
     // For a page that went away, the selection is simply dropped: the engine goes on without one.
     if (!self || self->m_life->generation() != generation)
         co_return;

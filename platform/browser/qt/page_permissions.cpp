@@ -140,8 +140,10 @@ QCoro::Task<PermissionDecision> PagePermissions::askUser(QUrl origin, QList<Perm
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 QCoro::Task<PermissionDecision> PagePermissions::askToShareScreen(QUrl origin) {
     const QPointer<PagePermissions> self(this);
+    // A named list: GCC 12 destroys a braced temporary argument twice inside a coroutine.
+    QList<PermissionKind> kinds{PermissionKind::Unknown};
     const PermissionDecision decision =
-        co_await askUser(origin, {PermissionKind::Unknown}, PermissionDetail::ScreenShare);
+        co_await askUser(origin, std::move(kinds), PermissionDetail::ScreenShare);
     if (self && decision == PermissionDecision::Allow)
         self->m_screenSharesAllowed.insert(originKey(origin));
     co_return decision;
