@@ -6,7 +6,7 @@
 #include "desktop/qt/desktop_count_badge.h"
 #include "desktop/qt/qt_tray_icon.h"
 #ifdef Q_OS_WIN
-#include "desktop/tray_notifications_windows.h"
+#include "desktop/qt/tray_notifications_windows.h"
 #else
 #include "desktop/qt/freedesktop_notifications.h"
 #endif

@@ -1,4 +1,4 @@
-#include "desktop/tray_notifications_windows.h"
+#include "desktop/qt/tray_notifications_windows.h"
 
 #include <QIcon>
 #include <QPixmap>
