@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +55,18 @@ bool click(QPoint point, int button) {
                               QString::number(point.y()), u"click"_s, QString::number(button)}) == 0;
 }
 
+// Clicks until `done`: a click that comes before the icon's window takes the pointer's events, as
+// under load, reaches the tray instead.
+bool clickUntil(QPoint point, int button, const std::function<bool()> &done) {
+    for (int tries = 0; tries < 5; ++tries) {
+        if (!click(point, button))
+            return false;
+        if (QTest::qWaitFor(done, 3000))
+            return true;
+    }
+    return false;
+}
+
 int redPixels(const QImage &image, QRect region) {
     int red = 0;
     for (int y = region.top(); y <= region.bottom(); ++y) {
@@ -95,8 +108,8 @@ void TestQtTrayIcon::iconShowsWithItsMenu() {
     QVERIFY(actions[1]->isCheckable());
     QVERIFY(actions[1]->isChecked());
     // Its menu opens at a right click.
-    QVERIFY(click(iconCentre(), 3));
-    QTRY_VERIFY(icon.systemTrayIcon().contextMenu()->isVisible());
+    QVERIFY(
+        clickUntil(iconCentre(), 3, [&icon] { return icon.systemTrayIcon().contextMenu()->isVisible(); }));
     icon.systemTrayIcon().contextMenu()->close();
 }
 
