@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,7 @@ public:
     ~LauncherListener() override { QDBusConnection::disconnectFromBus(u"launcher listener"_s); }
 
     bool isConnected() const { return m_bus.isConnected(); }
+    QDBusConnection &bus() { return m_bus; }
 
     QList<Update> updates;
 
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void countsReachTheLauncher_data();
     void countsReachTheLauncher();
     void whileTheBusIsReachedTheLatestCountGoesOut();
+    void aDockThatStartsLaterAsksForTheCount();
 
 private:
     QProcess m_bus;
@@ -156,6 +159,23 @@ void TestLauncherEntryBadge::whileTheBusIsReachedTheLatestCountGoesOut() {
     platform::LauncherEntryBadge cleared(u"service-window.desktop"_s);
     cleared.showCount(0);
     QCOMPARE(countsOf(updatesUntil(cleared, *m_listener, 2)), QList<int>{});
+}
+
+void TestLauncherEntryBadge::aDockThatStartsLaterAsksForTheCount() {
+    platform::LauncherEntryBadge badge(u"service-window.desktop"_s);
+    updatesUntil(badge, *m_listener, 4);
+    const QDBusPendingCall asked = m_listener->bus().asyncCall(
+        QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(),
+                                       u"/com/canonical/unity/launcherentry/service_window_desktop"_s,
+                                       QString::fromLatin1(launcherEntry), u"Query"_s));
+    QTRY_VERIFY(asked.isFinished());
+    const QDBusMessage reply = asked.reply();
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.signature(), u"sa{sv}"_s);
+    QCOMPARE(reply.arguments().value(0).toString(), u"application://service-window.desktop"_s);
+    const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(1).value<QDBusArgument>());
+    QCOMPARE(properties.value(u"count"_s), QVariant(qint64(4)));
+    QCOMPARE(properties.value(u"count-visible"_s), QVariant(true));
 }
 
 QTEST_GUILESS_MAIN(TestLauncherEntryBadge)

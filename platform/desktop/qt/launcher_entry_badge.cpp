@@ -12,6 +12,12 @@ using namespace Qt::StringLiterals;
 namespace platform {
 namespace {
 
+const QString launcherEntry = u"com.canonical.Unity.LauncherEntry"_s;
+
+QVariantMap launcherProperties(int count) {
+    return {{u"count"_s, qint64(count)}, {u"count-visible"_s, count > 0}};
+}
+
 // Any path will do, docks listen to the interface; one per application, as others send it.
 QString objectPathFor(const QString &desktopEntry) {
     static const QRegularExpression notAllowed(u"[^A-Za-z0-9_]"_s);
@@ -35,6 +41,16 @@ LauncherEntryBadge::LauncherEntryBadge(const QString &desktopEntry, QObject *par
     , m_applicationUri(u"application://"_s + desktopEntry)
     , m_path(objectPathFor(desktopEntry)) {}
 
+LauncherEntryBadge::~LauncherEntryBadge() {
+    if (m_bus == Bus::Connected)
+        QDBusConnection::sessionBus().unregisterObject(m_path);
+}
+
+QString LauncherEntryBadge::Query(QVariantMap &properties) const {
+    properties = launcherProperties(m_shown);
+    return m_applicationUri;
+}
+
 void LauncherEntryBadge::showCount(int count) {
     m_count = count;
     if (m_bus == Bus::NotAsked && m_count != m_shown)
@@ -48,6 +64,9 @@ void LauncherEntryBadge::connectBus() {
     auto *connecting = new BusConnection;
     connect(connecting, &QThread::finished, this, [this, connecting] {
         m_bus = connecting->connected ? Bus::Connected : Bus::Missing;
+        if (m_bus == Bus::Connected)
+            QDBusConnection::sessionBus().registerObject(m_path, launcherEntry, this,
+                                                         QDBusConnection::ExportScriptableSlots);
         sendIfChanged();
     });
     connect(connecting, &QThread::finished, connecting, &QObject::deleteLater);
@@ -57,10 +76,8 @@ void LauncherEntryBadge::connectBus() {
 void LauncherEntryBadge::sendIfChanged() {
     if (m_bus != Bus::Connected || m_count == m_shown)
         return;
-    QDBusMessage update =
-        QDBusMessage::createSignal(m_path, u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
-    update << m_applicationUri
-           << QVariantMap{{u"count"_s, qint64(m_count)}, {u"count-visible"_s, m_count > 0}};
+    QDBusMessage update = QDBusMessage::createSignal(m_path, launcherEntry, u"Update"_s);
+    update << m_applicationUri << launcherProperties(m_count);
     if (QDBusConnection::sessionBus().send(update))
         m_shown = m_count;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace platform {
 
@@ -11,15 +12,21 @@ namespace platform {
 // Ubuntu's dock, GNOME's dock extensions): the com.canonical.Unity.LauncherEntry signal Update on
 // the session bus for application://<desktop entry>. The bus is first reached, on a thread of its
 // own so that nothing waits for it, once there is a count to show; without a bus the count goes
-// nowhere.
+// nowhere. From then on a dock that starts later can ask for it (Query).
 class LauncherEntryBadge final : public QObject, public CountBadge {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.canonical.Unity.LauncherEntry")
 
 public:
     // `desktopEntry` is the entry's file name, "service-window.desktop".
     explicit LauncherEntryBadge(const QString &desktopEntry, QObject *parent = nullptr);
+    ~LauncherEntryBadge() override;
 
     void showCount(int count) override;
+
+public Q_SLOTS:
+    // The entry, and in `properties` the count as the latest Update told it.
+    Q_SCRIPTABLE QString Query(QVariantMap &properties) const;
 
 private:
     enum class Bus { NotAsked, Connecting, Connected, Missing };
