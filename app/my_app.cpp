@@ -1,5 +1,6 @@
 #include "my_app.h"
 
+#include "background_start.h"
 #include "close_to_tray.h"
 #include "example_browser.h"
 #include "freed_memory_release.h"
@@ -9,17 +10,6 @@
 #include "unread_count_badges.h"
 #include "window_memory.h"
 #include "window_title.h"
-
-namespace {
-
-platform::ApplicationFrame::FirstShow firstShow(StartMode mode, const platform::TrayIcon *tray) {
-    using FirstShow = platform::ApplicationFrame::FirstShow;
-    if (mode == StartMode::Shown)
-        return FirstShow::Shown;
-    return tray && tray->isAvailable() ? FirstShow::Hidden : FirstShow::Minimized;
-}
-
-} // namespace
 
 MyApp::MyApp(PlatformServices services, StartMode mode)
     : m_services(std::move(services))
@@ -39,7 +29,7 @@ platform::ApplicationFrame *MyApp::build() const {
                       m_services.signInStart, [frame] { frame->quit(); }},
                      frame);
     }
-    frame->setFirstShow(firstShow(m_mode, m_services.trayIcon.get()));
+    setFirstShow(*frame, m_mode, m_services.trayIcon);
     // As the engine's least program loads before it shows: the window is made while the first page
     // loads, and shown once that load has begun.
     browser->attach();

@@ -263,12 +263,15 @@ void TestBackground::backgroundIsTheOneArgument() {
 
 void TestBackground::backgroundStartWaitsInTheTray_data() {
     QTest::addColumn<bool>("trayAvailable");
-    QTest::newRow("in the tray") << true;
-    QTest::newRow("minimized without a tray") << false;
+    QTest::addColumn<bool>("trayComes");
+    QTest::newRow("in the tray") << true << true;
+    QTest::newRow("in a tray that comes a moment later") << false << true;
+    QTest::newRow("minimized without a tray") << false << false;
 }
 
 void TestBackground::backgroundStartWaitsInTheTray() {
     QFETCH(bool, trayAvailable);
+    QFETCH(bool, trayComes);
     QStringList log;
     QTemporaryDir settingsDir;
     auto windowService = std::make_shared<FakeWindowService>(log);
@@ -289,13 +292,16 @@ void TestBackground::backgroundStartWaitsInTheTray() {
     // The page loads as always.
     QTRY_VERIFY(log.contains(u"load "_s + startUrl));
     handle->emitLoading(platform::LoadingState::Loading);
-    if (trayAvailable) {
-        QVERIFY(passQueuedEvents());
-        QTest::qWait(300);
+    if (trayComes) {
+        QTest::qWait(1000);
+        tray->available = true;
+        // Past the time a start waits for a tray.
+        QTest::qWait(trayAvailable ? 300 : 11000);
         QVERIFY(!window->isVisible());
         QVERIFY(tray->shown);
     } else {
-        QTRY_VERIFY(window->isVisible());
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 15000);
         QVERIFY(window->isMinimized());
     }
 }
