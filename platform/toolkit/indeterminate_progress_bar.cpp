@@ -2,6 +2,7 @@
 
 #include "toolkit/navigator.h"
 
+#include <QAccessibleWidget>
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -29,6 +30,28 @@ bool coveredByRoute(const QWidget *widget) {
             own = i;
     }
     return own < routes.size() - 1;
+}
+
+// To screen readers a progress bar, busy while it runs, and not there at all while it does not.
+class AccessibleProgressBar final : public QAccessibleWidget {
+public:
+    explicit AccessibleProgressBar(IndeterminateProgressBar *bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool running = static_cast<const IndeterminateProgressBar *>(widget())->isRunning();
+        state.busy = running;
+        state.invisible = state.invisible || !running;
+        return state;
+    }
+};
+
+QAccessibleInterface *accessibleProgressBar(const QString &className, QObject *object) {
+    if (className == QLatin1String(IndeterminateProgressBar::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new AccessibleProgressBar(static_cast<IndeterminateProgressBar *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -79,6 +102,8 @@ IndeterminateProgressBar::IndeterminateProgressBar(QWidget *parent)
     : QWidget(parent)
     , m_sweep(new SweepWindow)
     , m_container(QWidget::createWindowContainer(m_sweep, this)) {
+    static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleProgressBar), true);
+    Q_UNUSED(accessibilityInstalled);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -97,6 +122,11 @@ void IndeterminateProgressBar::setRunning(bool running) {
         return;
     m_running = running;
     followState();
+    QAccessible::State changed;
+    changed.busy = true;
+    changed.invisible = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool IndeterminateProgressBar::isRunning() const {

@@ -3,6 +3,7 @@
 #include "toolkit/indeterminate_progress_bar.h"
 #include "toolkit/navigator.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void stepsAsideWhileARouteCoversIt();
     void sweepsOnTheTopRouteItIsOn();
     void stopsInItsPlaceAndLetsInputThrough();
+    void screenReadersHearABusyBarOnlyWhileItRuns();
 };
 
 // The sweep is a native window, which would stay above a dialog's barrier.
@@ -119,6 +121,23 @@ void TestIndeterminateProgressBar::stopsInItsPlaceAndLetsInputThrough() {
     key.currentState()->pop();
     QVERIFY(bar->isSweeping());
     QCOMPARE(bar->geometry(), place);
+}
+
+void TestIndeterminateProgressBar::screenReadersHearABusyBarOnlyWhileItRuns() {
+    QWidget window;
+    auto *bar = new IndeterminateProgressBar(&window);
+    bar->setAccessibleName(u"Loading"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::ProgressBar);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Loading"_s);
+    QVERIFY(accessible->state().busy);
+    QVERIFY(!accessible->state().invisible);
+    bar->setRunning(false);
+    QVERIFY(!accessible->state().busy);
+    QVERIFY(accessible->state().invisible);
 }
 
 QTEST_MAIN(TestIndeterminateProgressBar)
