@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds quietTime{500};
-// A window that never stops drawing still gives back what the rest freed, this long after it.
+// A window that never stops drawing still gives back what the rest freed, this long after the last of it.
 constexpr std::chrono::milliseconds latestTime{2000};
 
 } // namespace
@@ -28,7 +28,7 @@ FreedMemoryRelease::FreedMemoryRelease(platform::ApplicationFrame &window,
         m_atLatest.stop();
         release();
     });
-    // The release waiting for the drawing to stop stays due: it gives back what the drawing freed.
+    // The release that waits for the drawing to stop stays due: it gives back what the drawing freed.
     connect(&m_atLatest, &QTimer::timeout, this, release);
     platform::Navigator *navigator = window.navigator();
     m_routes = navigator->routes().size();
