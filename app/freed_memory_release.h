@@ -13,8 +13,10 @@ class BrowserViewHandle;
 
 // Hands the memory the heap keeps free back to the system after what leaves much of it free: a
 // dialog or card leaving the window, a page load finishing (the document before and its drawing
-// gone), the page's view resized (the engine's buffers at the size before gone). It releases half a
-// second after the last of them, so a burst ends in one release, after its last drawing is done.
+// gone), the page's view resized (the engine's buffers at the size before gone). It releases once
+// the last of them and the window's drawing have been over for half a second, so a burst ends in one
+// release after the frames that follow it; a window that keeps drawing gets one release 2 s after
+// the last of them, and one more once it stops.
 class FreedMemoryRelease final : public QObject {
     Q_OBJECT
 
@@ -27,7 +29,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void releaseSoon();
+
     QTimer m_quiet;
+    QTimer m_atLatest;
+    QWidget *m_window;
     qsizetype m_routes = 0;
     QPointer<QWidget> m_pageView;
 };

@@ -4,6 +4,9 @@
 #include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -15,6 +18,17 @@ int main(int argc, char *argv[]) {
     // The same window size as the program compared, so both draw the same number of pixels.
     if (argc == 4)
         view.resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
+        // Every permission request is refused, without a prompt: the engine leaves one nobody answers
+        // waiting for ever.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QObject::connect(view.page(), &QWebEnginePage::permissionRequested,
+                     [](QWebEnginePermission permission) { permission.deny(); });
+#else
+    QObject::connect(view.page(), &QWebEnginePage::featurePermissionRequested,
+                     [page = view.page()](const QUrl &origin, QWebEnginePage::Feature feature) {
+                         page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                     });
+#endif
     view.load(QUrl::fromUserInput(QString::fromLocal8Bit(argv[1])));
     view.show();
     return app.exec();

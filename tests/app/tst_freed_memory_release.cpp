@@ -17,6 +17,7 @@ class TestFreedMemoryRelease : public QObject {
 private Q_SLOTS:
     void releasesAfterWhatFreesMemory_data();
     void releasesAfterWhatFreesMemory();
+    void aWindowThatKeepsDrawing();
 };
 
 namespace {
@@ -50,6 +51,15 @@ struct Window {
         return true;
     }
     platform::Navigator &navigator() { return *frame.navigator(); }
+    // Draws the window again every 100 ms, as a page that keeps changing does.
+    void keepDrawing(std::chrono::milliseconds length) {
+        QElapsedTimer drawing;
+        drawing.start();
+        while (drawing.elapsed() < length.count()) {
+            QTest::qWait(100);
+            frame.repaint();
+        }
+    }
 };
 
 } // namespace
@@ -64,6 +74,8 @@ void TestFreedMemoryRelease::releasesAfterWhatFreesMemory_data() {
     QTest::newRow("a bar shown beside the page") << QStringList{u"show bar"_s};
     QTest::newRow("a burst of them") << QStringList{u"push"_s,          u"pop"_s,  u"load"_s,
                                                     u"resize window"_s, u"load"_s, u"show bar"_s};
+    QTest::newRow("a route popped, then the window drawn for a second")
+        << QStringList{u"push"_s, u"pop"_s, u"draw for a second"_s};
 }
 
 void TestFreedMemoryRelease::releasesAfterWhatFreesMemory() {
@@ -85,6 +97,8 @@ void TestFreedMemoryRelease::releasesAfterWhatFreesMemory() {
             window.frame.resize(window.frame.size() + QSize(40, 30));
         else if (act == u"show bar")
             window.bar->show();
+        else if (act == u"draw for a second")
+            window.keepDrawing(std::chrono::seconds(1));
     }
     QElapsedTimer sinceLast;
     sinceLast.start();
@@ -92,6 +106,22 @@ void TestFreedMemoryRelease::releasesAfterWhatFreesMemory() {
     QTRY_COMPARE(window.releases, 1);
     // Half a second after the last, less the little a coarse timer may fire early.
     QCOMPARE_GE(sinceLast.elapsed(), 450);
+}
+
+void TestFreedMemoryRelease::aWindowThatKeepsDrawing() {
+    Window window;
+    QVERIFY(window.show());
+    // Drawing frees nothing that stays free: the next frame takes it again.
+    window.keepDrawing(std::chrono::seconds(1));
+    QCOMPARE(window.releases, 0);
+    // Two seconds after the route, while the drawing goes on, and once more when it has stopped.
+    window.navigator().push(new platform::Route);
+    window.navigator().pop();
+    window.keepDrawing(std::chrono::milliseconds(2600));
+    QCOMPARE(window.releases, 1);
+    QTRY_COMPARE(window.releases, 2);
+    QTest::qWait(1000);
+    QCOMPARE(window.releases, 2);
 }
 
 QTEST_MAIN(TestFreedMemoryRelease)
