@@ -33,6 +33,7 @@ private Q_SLOTS:
     void stepsAsideWhileARouteCoversIt();
     void sweepsOnTheTopRouteItIsOn();
     void stopsInItsPlaceAndLetsInputThrough();
+    void restsWhileTheWindowIsMinimized();
 };
 
 // The sweep is a native window, which would stay above a dialog's barrier.
@@ -119,6 +120,36 @@ void TestIndeterminateProgressBar::stopsInItsPlaceAndLetsInputThrough() {
     key.currentState()->pop();
     QVERIFY(bar->isSweeping());
     QCOMPARE(bar->geometry(), place);
+}
+
+// Nobody sees a minimized window: the sweep neither draws nor wakes there, also when work starts or a
+// route comes and goes meanwhile, and it sweeps again once the window is back.
+void TestIndeterminateProgressBar::restsWhileTheWindowIsMinimized() {
+    platform::NavigatorKey key;
+    auto *home = new QWidget;
+    auto *bar = new IndeterminateProgressBar;
+    auto *layout = new QVBoxLayout(home);
+    layout->addWidget(bar);
+    layout->addStretch();
+    platform::ApplicationFrame frame(new Navigator(key, home));
+    frame.show();
+    // The window manager minimizes a window it has taken in, which the focus tells.
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(bar->isSweeping());
+
+    frame.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!frame.windowHandle()->isExposed());
+    QVERIFY(!bar->isSweeping());
+    bar->setRunning(false);
+    bar->setRunning(true);
+    QVERIFY(!bar->isSweeping());
+    auto dialog = platform::showDialog(home, plainDialog());
+    key.currentState()->pop();
+    QVERIFY(!bar->isSweeping());
+
+    frame.setWindowState(Qt::WindowNoState);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_VERIFY(bar->isSweeping());
 }
 
 QTEST_MAIN(TestIndeterminateProgressBar)
