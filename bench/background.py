@@ -13,7 +13,8 @@ updated every second.
 
   CPU      user + system time of the whole process tree over S seconds (20), 5 s after each change:
            the window in front, minimized (xdotool windowminimize) and, for the application, closed
-           to the tray (the window manager's close); the floor (BUILD_DIR/bench/engine-floor, in a
+           to the tray (the window manager's close; once the tray icon's message that it still runs,
+           shown for 10 s after the first close, has gone); the floor (BUILD_DIR/bench/engine-floor, in a
            window of the same size) has no tray, so it is measured in front and minimized only.
            N rounds (3), each a fresh start of the application and then of the floor; medians.
   memory   one more start of the application: notifications allowed at the page's prompt (Tab,
@@ -48,6 +49,7 @@ from startup import fail, local_service  # noqa: E402
 PAGE = "/test/background"
 STEPS = "background"
 SETTLE_SECONDS = 5.0  # after each change of the window, before its CPU window
+TRAY_ICON_SIZE = 48  # at most, in pixels: the tray is 32 high
 
 
 def window_state(window):
@@ -155,7 +157,7 @@ class Afternoon(long_day.Day):
         return figures
 
     def to_front(self, program):
-        subprocess.run(["xdotool", "windowactivate", "--sync", program.window], check=False)
+        subprocess.run(["xdotool", "windowactivate", "--sync", program.window], stderr=subprocess.DEVNULL, check=False)
         wait_until("the window in front", lambda: window_state(program.window) == "Normal", process=program.process)
 
     def minimize(self, program):
@@ -168,6 +170,15 @@ class Afternoon(long_day.Day):
                    process=program.process)
         if program.process.poll() is not None:
             fail("closing the window ended the application: is there no tray?", program.output)
+        # The first close tells, in a message from the tray icon, that the application still runs.
+        wait_until("the tray's message to go", lambda: not self.shown_beside_icon(program), timeout=30,
+                   process=program.process)
+
+    def shown_beside_icon(self, program):
+        """The program's windows on screen other than its tray icon."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        return [window for window in found if (program.geometry(window) or (0, 0, 0, 0))[2] > TRAY_ICON_SIZE]
 
     def cpu_round(self, app, floor, size, results):
         program, _ = self.start([str(app)], "app")
