@@ -133,12 +133,13 @@ void TestIndeterminateProgressBar::restsWhileTheWindowIsMinimized() {
     layout->addStretch();
     platform::ApplicationFrame frame(new Navigator(key, home));
     frame.show();
-    // The window manager minimizes a window it has taken in, which the focus tells.
+    // Taken in by the window manager (the focus tells), so that nothing it reports of the first showing
+    // comes after the minimizing below.
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     QVERIFY(bar->isSweeping());
 
+    // Qt tells the window's widgets at once; the window manager's part follows in its own time.
     frame.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(!frame.windowHandle()->isExposed());
     QVERIFY(!bar->isSweeping());
     bar->setRunning(false);
     bar->setRunning(true);
