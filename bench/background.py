@@ -15,7 +15,8 @@ updated every second.
            the window in front, minimized (xdotool windowminimize) and, for the application, closed
            to the tray (the window manager's close; once the tray icon's message that it still runs,
            shown for 10 s after the first close, has gone); the floor (BUILD_DIR/bench/engine-floor, in a
-           window of the same size) has no tray, so it is measured in front and minimized only.
+           window of the same size) has no tray: it hides its window (QWidget::hide) when its standard
+           input says "hide".
            N rounds (3), each a fresh start of the application and then of the floor; medians.
   memory   one more start of the application: notifications allowed at the page's prompt (Tab,
            Space), the window closed to the tray, then, with the window hidden, the page shows N
@@ -130,11 +131,12 @@ class Afternoon(long_day.Day):
         self.tray.stop()
         super().close()
 
-    def start(self, command, name):
+    def start(self, command, name, stdin=subprocess.DEVNULL):
         self.runs += 1
         loaded = len(self.reports("loaded"))
         layouts = len(self.reports("layout"))
-        program = long_day.Program(command, self.work, self.cert_dir, self.env, f"{name}-{self.runs}", self.screen)
+        program = long_day.Program(command, self.work, self.cert_dir, self.env, f"{name}-{self.runs}", self.screen,
+                                   stdin)
         program.name = name
         wait_until(f"{name} to load {PAGE}", lambda: PAGE in self.reports("loaded")[loaded:], process=program.process)
         program.window = wait_until(f"{name}'s window", program.find_window, process=program.process)
@@ -193,7 +195,7 @@ class Afternoon(long_day.Day):
             results["app", "hidden"].append(self.cpu(program, "hidden"))
         finally:
             program.stop()
-        program, _ = self.start([str(floor), self.page_url, str(size[0]), str(size[1])], "floor")
+        program, _ = self.start([str(floor), self.page_url, str(size[0]), str(size[1])], "floor", subprocess.PIPE)
         try:
             if program.geometry()[2:] != size:
                 print(f"warning: the windows differ: app {size}, floor {program.geometry()[2:]}")
@@ -201,6 +203,13 @@ class Afternoon(long_day.Day):
             results["floor", "front"].append(self.cpu(program, "in front"))
             self.minimize(program)
             results["floor", "minimized"].append(self.cpu(program, "minimized"))
+            self.to_front(program)
+            # The floor has no tray: it hides its window when told to.
+            program.process.stdin.write(b"hide\n")
+            program.process.stdin.flush()
+            wait_until("the floor's window hidden", lambda: window_state(program.window) == "Withdrawn",
+                       process=program.process)
+            results["floor", "hidden"].append(self.cpu(program, "hidden"))
         finally:
             program.stop()
         return size
