@@ -108,7 +108,7 @@ class Screen:
 class Program:
     """One running program in a fresh HOME, driven through its window."""
 
-    def __init__(self, command, work, cert_dir, env, name, screen):
+    def __init__(self, command, work, cert_dir, env, name, screen, stdin=subprocess.DEVNULL):
         self.name = name
         self.screen = screen
         home = work / f"home-{name}"
@@ -119,7 +119,7 @@ class Program:
         self.output = work / f"{name}.out"
         with open(self.output, "wb") as output:
             self.process = subprocess.Popen(command, env=dict(env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime)),
-                                            stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                            stdin=stdin, stdout=output, stderr=subprocess.STDOUT,
                                             start_new_session=True)
         self.window = None
 

@@ -29,7 +29,7 @@ From Python (the end-to-end driver, the benchmark, the service's own test):
     with local_service.start(run_dir, port=0, login_redirect=None) as service:
         service.url("/user/login"), service.second_url("/test/popup-target"), service.home,
         service.requests(), service.reports("loaded"), service.stop_listening(),
-        service.resume_listening()
+        service.resume_listening(), service.put_step("queue", "value")
 
 Pages (GET and HEAD unless noted; every service/pages/NAME.html is also served at /test/NAME):
 
@@ -50,6 +50,10 @@ Pages (GET and HEAD unless noted; every service/pages/NAME.html is also served a
                                         opener reports token=example-token
     /test/hang[?after=MS|?on=click]     reports loaded=1, then hang=1, then blocks its renderer
     /test/basic-auth                    HTTP Basic, realm "Test realm"
+    /test/steps?name=NAME[&seconds=N]   waits up to N seconds (60, at most 600) for the next step
+                                        put in queue NAME and answers it as text (204 when none came);
+                                        POST with &value=V puts step V, so a benchmark can drive a
+                                        page that nobody can click (a window hidden in the tray)
 
 The second port serves the same pages: https://localhost:SECOND is another origin. Browsers do not
 tell cookies apart by port, so it is the same site; https://127.0.0.1:PORT (which the certificate
@@ -62,6 +66,7 @@ import contextlib
 import hashlib
 import hmac
 import html
+import http.client
 import http.server
 import os
 import re
@@ -171,6 +176,26 @@ class RequestLog:
     def append(self, method, target):
         # One write per line on an O_APPEND file: lines from many threads never interleave.
         os.write(self.fd, f"{method} {target}\n".encode("latin-1", "replace"))
+
+
+class Steps:
+    """Queues of steps for pages to take, each taken by one waiting request."""
+
+    def __init__(self):
+        self.changed = threading.Condition()
+        self.queues = {}
+
+    def put(self, name, value):
+        with self.changed:
+            self.queues.setdefault(name, []).append(value)
+            self.changed.notify_all()
+
+    def take(self, name, seconds):
+        """The oldest step of queue `name`, waiting up to `seconds` for one; None when none came."""
+        with self.changed:
+            if not self.changed.wait_for(lambda: self.queues.get(name), seconds):
+                return None
+            return self.queues[name].pop(0)
 
 
 class Connections:
@@ -334,6 +359,17 @@ def download(handler):
         socket.socket.shutdown(handler.connection, socket.SHUT_RDWR)
 
 
+def steps(handler):
+    name = handler.parameter("name", "")
+    if handler.command == "POST":
+        handler.service.steps.put(name, handler.parameter("value", ""))
+        return handler.respond(204)
+    step = handler.service.steps.take(name, int_parameter(handler, "seconds", 60, 0, MAX_SLOW_SECONDS))
+    if step is None:
+        return handler.respond(204)
+    handler.respond(200, step.encode(), "text/plain; charset=utf-8")
+
+
 def sample_pdf_page(handler):
     headers = [("Content-Disposition", 'inline; filename="sample.pdf"')]
     handler.respond(200, SAMPLE_PDF, "application/pdf", headers)
@@ -376,6 +412,7 @@ ROUTES = {
     "/test/popup-signin": (PAGE_METHODS, popup_signin),
     "/test/popup-signin/provider": (PAGE_METHODS, popup_signin_provider),
     "/test/basic-auth": (PAGE_METHODS, basic_auth),
+    "/test/steps": (("GET", "POST"), steps),
 }
 
 
@@ -508,6 +545,7 @@ class Service:
         self.basic_user = basic_user.encode()
         self.basic_password = basic_password.encode()
         self.connections = Connections()
+        self.steps = Steps()
         self.servers = []
 
     def basic_user_of(self, authorization):
@@ -674,6 +712,17 @@ class LocalService:
             if line.startswith("GET /report?"):
                 values += urllib.parse.parse_qs(line[len("GET /report?"):]).get(name, [])
         return values
+
+    def put_step(self, name, value):
+        """Puts a step in queue `name` for a page waiting on /test/steps."""
+        tls = ssl.create_default_context(cafile=str(self.ca))
+        connection = http.client.HTTPSConnection("localhost", self.port, context=tls, timeout=self.timeout)
+        try:
+            query = urllib.parse.urlencode({"name": name, "value": value})
+            connection.request("POST", f"/test/steps?{query}")
+            connection.getresponse().read()
+        finally:
+            connection.close()
 
     def stop_listening(self):
         """Returns once connections are refused."""

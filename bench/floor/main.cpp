@@ -7,6 +7,10 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
 #endif
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <unistd.h>
+#endif
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -31,5 +35,18 @@ int main(int argc, char *argv[]) {
 #endif
     view.load(QUrl::fromUserInput(QString::fromLocal8Bit(argv[1])));
     view.show();
+#ifdef Q_OS_UNIX
+    // "hide" and "show" on standard input hide and show the window, as the application hides its own
+    // in the tray; at the end of the input it listens no more.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &view, [&] {
+        char line[64] = {};
+        if (read(STDIN_FILENO, line, sizeof line - 1) <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        view.setVisible(line[0] != 'h');
+    });
+#endif
     return app.exec();
 }

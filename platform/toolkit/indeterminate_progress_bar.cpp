@@ -155,7 +155,8 @@ void IndeterminateProgressBar::hideEvent(QHideEvent *event) {
 
 void IndeterminateProgressBar::followState() {
     // Shown only inside the shown container: before that the sweep would open as a window of its own.
-    const bool sweeping = m_running && isVisible() && !coveredByRoute(this);
+    // A minimized window stays visible to Qt, but nobody sees it: the sweep waits for it to come back.
+    const bool sweeping = m_running && isVisible() && !window()->isMinimized() && !coveredByRoute(this);
     m_sweep->setVisible(sweeping);
     if (sweeping)
         m_sweep->start(palette());

@@ -25,7 +25,8 @@ public:
     // Whether work runs (from the start): a bar that does not run shows nothing.
     void setRunning(bool running);
     bool isRunning() const;
-    // Whether the sweep is on screen: the bar runs, is shown and no route covers it.
+    // Whether the sweep is on screen: the bar runs, is shown in a window that is not minimized and no
+    // route covers it.
     bool isSweeping() const;
 
 protected:

@@ -162,6 +162,25 @@ class LocalServiceTest(unittest.TestCase):
         _, body = self.request("GET", "/test/slow?seconds=-4")
         self.assertIn(b"keeps loading for 0 seconds", body)
 
+    def test_steps_wait_for_the_next_one_in_their_queue(self):
+        _, body = self.request("GET", "/test/steps?name=empty&seconds=0")
+        self.assertEqual(body, b"")
+        connection = self.connect()
+        started = time.monotonic()
+        connection.request("GET", "/test/steps?name=page&seconds=30")
+        time.sleep(0.5)
+        self.service.put_step("other", "elsewhere")
+        self.service.put_step("page", "first")
+        self.service.put_step("page", "second")
+        response = connection.getresponse()
+        self.assertEqual((response.status, response.read()), (200, b"first"))
+        self.assertGreaterEqual(time.monotonic() - started, 0.4)
+        connection.close()
+        _, body = self.request("GET", "/test/steps?name=page")
+        self.assertEqual(body, b"second")
+        _, body = self.request("GET", "/test/steps?name=other")
+        self.assertEqual(body, b"elsewhere")
+
     def test_downloads(self):
         cases = [
             ("name=report.txt&size=1000&type=text/plain", "report.txt", "report.txt", 1000, "text/plain", "attachment"),

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void sweepsOnTheTopRouteItIsOn();
     void stopsInItsPlaceAndLetsInputThrough();
     void screenReadersHearABusyBarOnlyWhileItRuns();
+    void restsWhileTheWindowIsMinimized();
 };
 
 // The sweep is a native window, which would stay above a dialog's barrier.
@@ -138,6 +139,37 @@ void TestIndeterminateProgressBar::screenReadersHearABusyBarOnlyWhileItRuns() {
     bar->setRunning(false);
     QVERIFY(!accessible->state().busy);
     QVERIFY(accessible->state().invisible);
+}
+
+// Nobody sees a minimized window: the sweep neither draws nor wakes there, also when work starts or a
+// route comes and goes meanwhile, and it sweeps again once the window is back.
+void TestIndeterminateProgressBar::restsWhileTheWindowIsMinimized() {
+    platform::NavigatorKey key;
+    auto *home = new QWidget;
+    auto *bar = new IndeterminateProgressBar;
+    auto *layout = new QVBoxLayout(home);
+    layout->addWidget(bar);
+    layout->addStretch();
+    platform::ApplicationFrame frame(new Navigator(key, home));
+    frame.show();
+    // Taken in by the window manager (the focus tells), so that nothing it reports of the first showing
+    // comes after the minimizing below.
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QVERIFY(bar->isSweeping());
+
+    // Qt tells the window's widgets at once; the window manager's part follows in its own time.
+    frame.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!bar->isSweeping());
+    bar->setRunning(false);
+    bar->setRunning(true);
+    QVERIFY(!bar->isSweeping());
+    auto dialog = platform::showDialog(home, plainDialog());
+    key.currentState()->pop();
+    QVERIFY(!bar->isSweeping());
+
+    frame.setWindowState(Qt::WindowNoState);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_VERIFY(bar->isSweeping());
 }
 
 QTEST_MAIN(TestIndeterminateProgressBar)
