@@ -1,11 +1,11 @@
 #include "desktop/qt/launcher_entry_badge.h"
 
+#include "desktop/qt/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QRegularExpression>
-#include <QThread>
 #include <QVariantMap>
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -24,15 +24,6 @@ QString objectPathFor(const QString &desktopEntry) {
     QString name = desktopEntry;
     return u"/com/canonical/unity/launcherentry/"_s + name.replace(notAllowed, u"_"_s);
 }
-
-// Reaching the bus waits for the bus's answer, or for a bus that is started on demand.
-class BusConnection final : public QThread {
-public:
-    std::atomic<bool> connected = false;
-
-private:
-    void run() override { connected = QDBusConnection::sessionBus().isConnected(); }
-};
 
 } // namespace
 
@@ -61,16 +52,13 @@ void LauncherEntryBadge::showCount(int count) {
 
 void LauncherEntryBadge::connectBus() {
     m_bus = Bus::Connecting;
-    auto *connecting = new BusConnection;
-    connect(connecting, &QThread::finished, this, [this, connecting] {
-        m_bus = connecting->connected ? Bus::Connected : Bus::Missing;
+    reachSessionBus(this, [this](bool connected) {
+        m_bus = connected ? Bus::Connected : Bus::Missing;
         if (m_bus == Bus::Connected)
             QDBusConnection::sessionBus().registerObject(m_path, launcherEntry, this,
                                                          QDBusConnection::ExportScriptableSlots);
         sendIfChanged();
     });
-    connect(connecting, &QThread::finished, connecting, &QObject::deleteLater);
-    connecting->start();
 }
 
 void LauncherEntryBadge::sendIfChanged() {

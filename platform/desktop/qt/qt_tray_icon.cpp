@@ -1,20 +1,27 @@
 #include "desktop/qt/qt_tray_icon.h"
 
+#include "desktop/qt/session_bus.h"
 #include "desktop/qt/tray_icon_image.h"
 
 #include <QApplication>
 
 namespace platform {
 
-QtTrayIcon::QtTrayIcon() {
-    m_icon.setIcon(trayIconImage(QApplication::windowIcon(), 0));
-    m_icon.setToolTip(QGuiApplication::applicationDisplayName());
-    m_icon.setContextMenu(&m_menu);
-    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A double click begins with a click: it does once what the click does.
-        if (reason == QSystemTrayIcon::Trigger && m_clicked)
-            m_clicked();
-    });
+QtTrayIcon::QtTrayIcon() = default;
+
+QSystemTrayIcon &QtTrayIcon::systemTrayIcon() {
+    if (m_icon)
+        return *m_icon;
+    m_icon = std::make_unique<QSystemTrayIcon>(trayIconImage(QApplication::windowIcon(), m_count));
+    m_icon->setToolTip(QGuiApplication::applicationDisplayName());
+    m_icon->setContextMenu(&m_menu);
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                // A double click begins with a click: it does once what the click does.
+                if (reason == QSystemTrayIcon::Trigger && m_clicked)
+                    m_clicked();
+            });
+    return *m_icon;
 }
 
 bool QtTrayIcon::isAvailable() const {
@@ -30,11 +37,28 @@ void QtTrayIcon::show(QList<TrayMenuEntry> menu, std::function<void()> clicked) 
         connect(action, &QAction::triggered, this, std::move(entry.chosen));
     }
     m_clicked = std::move(clicked);
-    m_icon.show();
+    m_wanted = true;
+    switch (m_bus) {
+    case Bus::Reached:
+        systemTrayIcon().show();
+        break;
+    case Bus::NotAsked:
+        m_bus = Bus::Reaching;
+        reachSessionBus(this, [this](bool) {
+            m_bus = Bus::Reached;
+            if (m_wanted)
+                systemTrayIcon().show();
+        });
+        break;
+    case Bus::Reaching:
+        break;
+    }
 }
 
 void QtTrayIcon::hide() {
-    m_icon.hide();
+    m_wanted = false;
+    if (m_icon)
+        m_icon->hide();
     m_menu.clear();
     m_clicked = nullptr;
 }
@@ -46,11 +70,13 @@ void QtTrayIcon::setChecked(qsizetype entry, bool checked) {
 }
 
 void QtTrayIcon::showMessage(const QString &title, const QString &text) {
-    m_icon.showMessage(title, text, m_icon.icon());
+    systemTrayIcon().showMessage(title, text, systemTrayIcon().icon());
 }
 
 void QtTrayIcon::showCount(int count) {
-    m_icon.setIcon(trayIconImage(QApplication::windowIcon(), count));
+    m_count = count;
+    if (m_icon)
+        m_icon->setIcon(trayIconImage(QApplication::windowIcon(), count));
 }
 
 } // namespace platform
