@@ -5,6 +5,7 @@
 #include "desktop/qt/autostart_entry.h"
 #include "desktop/qt/desktop_count_badge.h"
 #include "desktop/qt/qt_tray_icon.h"
+#include "desktop/qt/session_bus.h"
 #ifdef Q_OS_WIN
 #include "desktop/qt/tray_notifications_windows.h"
 #else
@@ -41,6 +42,9 @@ int main(int argc, char **argv) {
         return EXIT_FAILURE;
     }
     platform::ToolkitApplication toolkit(argc, argv);
+    // Qt's accessibility reaches the session bus from the first widget on, and would make the start
+    // wait for it: a thread reaches it meanwhile.
+    platform::reachSessionBus(qApp, [](bool) {});
     const StartMode mode = startModeOf(QCoreApplication::arguments());
     // The engine keeps its profile in the data location, which two processes must not share.
     platform::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
