@@ -36,7 +36,6 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 from pathlib import Path
@@ -45,7 +44,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import long_day  # noqa: E402
 import startup  # noqa: E402
 from long_day import wait_until  # noqa: E402
-from startup import fail, local_service  # noqa: E402
+from startup import fail  # noqa: E402
 
 PAGE = "/test/background"
 STEPS = "background"
@@ -108,20 +107,7 @@ class Afternoon(long_day.Day):
     """The service, tray and notification service of one run; the figures read as a long day does."""
 
     def __init__(self, build, args):
-        self.args = args
-        self.work = Path(tempfile.mkdtemp(prefix="background-"))
-        self.cert_dir = self.work / "service"
-        self.env = dict(os.environ)
-        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
-            self.env.pop(name, None)
-        if os.geteuid() == 0:
-            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        try:
-            self.service = local_service.start(self.cert_dir, port=startup.service_port(build), login_redirect=PAGE)
-        except RuntimeError as error:
-            fail(f"the local service did not start (is the port in use?): {error}")
-        self.page_url = self.service.url(PAGE)
-        self.screen = long_day.Screen()
+        super().__init__(build, args, PAGE, "background-")
         self.tray = Tray()
         self.notifications = NotificationService(build)
         self.runs = 0
@@ -313,16 +299,7 @@ def main():
     args = parser.parse_args()
     if args.rounds < 1 or args.seconds <= 0 or min(args.notifications, args.counts) < 0 or args.settle_seconds < 0:
         fail("--rounds and --seconds must be positive, the counts and --settle-seconds not negative")
-    build = args.build.resolve()
-    app = args.app.resolve() if args.app else build / "app" / "service-window"
-    floor = build / "bench" / "engine-floor"
-    for program in (app, floor):
-        if not os.access(program, os.X_OK):
-            fail(f"{program} not found; build the project first")
-    startup.run_under_display(__file__)
-    if os.geteuid() == 0:
-        print("Running as root: the engine's sandbox is turned off for both programs in this benchmark only "
-              "(QTWEBENGINE_DISABLE_SANDBOX=1).")
+    build, app, floor = long_day.programs_under_display(args, __file__)
     load_at_start = f"{os.getloadavg()[0]:.2f}"
     started = time.monotonic()
     afternoon = Afternoon(build, args)

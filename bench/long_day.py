@@ -185,16 +185,18 @@ class Program:
 
 
 class Day:
-    def __init__(self, build, args):
+    def __init__(self, build, args, page=None, prefix="long-day-"):
+        """The service, answering the sign-in page with `page` (the long day's by default), and the
+        environment of the programs; their files go to a fresh folder named from `prefix`."""
         self.args = args
-        self.work = Path(tempfile.mkdtemp(prefix="long-day-"))
+        self.work = Path(tempfile.mkdtemp(prefix=prefix))
         self.cert_dir = self.work / "service"
         self.env = dict(os.environ)
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
             self.env.pop(name, None)
         if os.geteuid() == 0:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        page = f"{PAGE}?loads={args.loads}"
+        page = page or f"{PAGE}?loads={args.loads}"
         try:
             self.service = local_service.start(self.cert_dir, port=startup.service_port(build), login_redirect=page)
         except RuntimeError as error:
@@ -423,6 +425,22 @@ def change(before, after):
             f"threads {after['threads'] - before['threads']:+d}, tree PSS {after['pss'] - before['pss']:+.1f} MiB")
 
 
+def programs_under_display(args, script):
+    """The build, the app and the floor that `args` name, checked; then runs `script` again on one
+    private display, as startup.py does."""
+    build = args.build.resolve()
+    app = args.app.resolve() if args.app else build / "app" / "service-window"
+    floor = build / "bench" / "engine-floor"
+    for program in (app, floor):
+        if not os.access(program, os.X_OK):
+            fail(f"{program} not found; build the project first")
+    startup.run_under_display(script)
+    if os.geteuid() == 0:
+        print("Running as root: the engine's sandbox is turned off for both programs in this benchmark only "
+              "(QTWEBENGINE_DISABLE_SANDBOX=1).")
+    return build, app, floor
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", type=Path, help="the build directory")
@@ -440,16 +458,7 @@ def main():
     counts = (args.prompts, args.alerts, args.downloads, args.finds, args.restarts)
     if args.loads < 1 or min(counts) < 0 or args.settle_seconds < 0:
         fail("--loads must be positive, the other counts and --settle-seconds not negative")
-    build = args.build.resolve()
-    app = args.app.resolve() if args.app else build / "app" / "service-window"
-    floor = build / "bench" / "engine-floor"
-    for program in (app, floor):
-        if not os.access(program, os.X_OK):
-            fail(f"{program} not found; build the project first")
-    startup.run_under_display(__file__)
-    if os.geteuid() == 0:
-        print("Running as root: the engine's sandbox is turned off for both programs in this benchmark only "
-              "(QTWEBENGINE_DISABLE_SANDBOX=1).")
+    build, app, floor = programs_under_display(args, __file__)
     day = Day(build, args)
     try:
         results, size = day.run(app, floor)

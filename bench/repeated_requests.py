@@ -25,9 +25,7 @@ import argparse
 import ctypes
 import os
 import re
-import shutil
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -35,7 +33,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import long_day  # noqa: E402
 import startup  # noqa: E402
 from long_day import Program, wait_until  # noqa: E402
-from startup import fail, local_service  # noqa: E402
+from startup import fail  # noqa: E402
 
 PAGE = "/test/repeated-requests"
 START_QUIET = 3.0  # seconds after the load before the first reading: the first page settles
@@ -119,28 +117,11 @@ def figures(program):
             "pss": startup.tree_pss_mib(pid)[0]}
 
 
-class Run:
+class Run(long_day.Day):
     def __init__(self, build, args):
-        self.args = args
-        self.work = Path(tempfile.mkdtemp(prefix="repeated-requests-"))
-        self.cert_dir = self.work / "service"
-        self.env = dict(os.environ)
-        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
-            self.env.pop(name, None)
-        if os.geteuid() == 0:
-            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        page = f"{PAGE}?requests={args.requests}"
-        try:
-            self.service = local_service.start(self.cert_dir, port=startup.service_port(build), login_redirect=page)
-        except RuntimeError as error:
-            fail(f"the local service did not start (is the port in use?): {error}")
-        self.page_url = self.service.url(page)
+        super().__init__(build, args, f"{PAGE}?requests={args.requests}", "repeated-requests-")
         self.screen = Screen()
         self.deny = None
-
-    def close(self):
-        self.service.stop()
-        shutil.rmtree(self.work, ignore_errors=True)
 
     def start(self, command, name):
         loaded = len(self.service.reports("loaded"))
@@ -257,16 +238,7 @@ def main():
     args = parser.parse_args()
     if args.requests < 1 or args.quiet_seconds < 0:
         fail("--requests must be positive, --quiet-seconds not negative")
-    build = args.build.resolve()
-    app = args.app.resolve() if args.app else build / "app" / "service-window"
-    floor = build / "bench" / "engine-floor"
-    for program in (app, floor):
-        if not os.access(program, os.X_OK):
-            fail(f"{program} not found; build the project first")
-    startup.run_under_display(__file__)
-    if os.geteuid() == 0:
-        print("Running as root: the engine's sandbox is turned off for both programs in this benchmark only "
-              "(QTWEBENGINE_DISABLE_SANDBOX=1).")
+    build, app, floor = long_day.programs_under_display(args, __file__)
     run = Run(build, args)
     try:
         results = {"app": run.measure([str(app)], "app")}
