@@ -55,16 +55,34 @@ constexpr auto applicationWorldScript = R"js((() => {
     'use strict';
     if (location.origin !== %1[0])
         return;
-    const send = (method, args) => {
+    // The engine may install the transport after the page's first scripts have run: what they sent
+    // waits for it a while.
+    const pending = [];
+    let tries = 0;
+    const flush = () => {
         const transport = window.qt && window.qt.webChannelTransport;
-        if (!transport)
+        if (!transport) {
+            if (++tries < 100) {
+                setTimeout(flush, 50);
+            } else {
+                pending.length = 0;
+                tries = 0;
+            }
             return;
+        }
         transport.onmessage = () => {};
+        for (const message of pending.splice(0))
+            transport.send(message);
+    };
+    const send = (method, args) => {
         try {
-            transport.send(JSON.stringify({type: 6, id: 0, object: '%4', method, args}));
+            pending.push(JSON.stringify({type: 6, id: 0, object: '%4', method, args}));
         } catch (error) {
             // What JSON cannot carry is no count.
+            return;
         }
+        if (pending.length === 1)
+            flush();
     };
     document.addEventListener('%2', event => send('setCount', [event.detail]));
     document.addEventListener('%3', () => send('setFlag', []));
